@@ -1,0 +1,149 @@
+#pragma once
+
+// Scene objects and the object lifecycle.
+//
+// A scene is a tree of SceneObjects. Every object has a name, its own active flag, a layer, a
+// Transform, components and children. A Scene owns its root objects, and every object owns its
+// children and components. An object that belongs to no scene (a template prototype, a tree
+// being built) is *detached*: nothing of the lifecycle below runs for it.
+//
+// Lifecycle of a component, for objects in a live scene:
+// - OnCreated: once, the first time its object is active in the hierarchy with the component on
+//   it (at once for an active object, else when the object first becomes active). For a tree that
+//   enters a scene at once (a loaded document, a clone, an object placed under an active parent),
+//   every component of the tree is created, parents before children and components in their
+//   order on the object, and only then do the OnEnabled hooks of the tree run in the same order.
+//   So OnCreated may look up anything in its tree; the tree's fields and references are all set.
+// - OnEnabled: after OnCreated, and again whenever the component becomes active and enabled
+//   (SetEnabled(true), or its object becoming active in the hierarchy).
+// - OnStarted: once, before the first FixedTick or Tick of the component, in phase 3 of the
+//   frame after it was enabled (see World.h for the phases). A component that is disabled
+//   before that frame starts later, when it is next enabled.
+// - FixedTick, Tick, LateTick: every fixed step / frame while active and enabled and started.
+// - OnDisabled: when an enabled, active component stops being so (SetEnabled(false), its object
+//   or an ancestor becoming inactive, or destruction); children's components before parents'.
+// - OnDestroyed: once, when the deferred destruction runs at the end of the frame, for components
+//   that were created; children before parents. Handles to destroyed objects and components test
+//   false afterwards. Destroying twice is harmless.
+//
+// What a hook may do to the tree while the world walks it: create, destroy, re-parent, enable and
+// disable anything. Objects and components added during a phase take part from the next phase
+// that begins after they were added (a component added during Tick is not ticked in that frame).
+// Destruction is deferred: a destroyed object stays in the tree (and is found by lookups, but
+// skipped by the frame phases) until the end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+class SceneObject : public Object {
+ public:
+  explicit SceneObject(std::string name = "Object");
+  ~SceneObject() override;
+
+  const std::string& Name() const { return m_name; }
+  void SetName(std::string name) { m_name = std::move(name); }
+
+  bool ActiveSelf() const { return m_activeSelf; }
+  // Active itself and every ancestor active. A detached tree reports its own flags.
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  int Layer() const { return m_layer; }
+  void SetLayer(int layer) { m_layer = layer; }
+
+  Transform& GetTransform() { return m_transform; }
+  const Transform& GetTransform() const { return m_transform; }
+
+  // The scene this object lives in, or null when detached; the world of that scene.
+  Scene* GetScene() const { return m_scene; }
+  World* GetWorld() const;
+  bool IsDestroying() const { return m_destroying; }
+
+  // Hierarchy. The parent owns its children.
+  SceneObject* Parent() const { return m_parent; }
+  const std::vector<std::unique_ptr<SceneObject>>& Children() const { return m_children; }
+  // Moves this object under `parent` (null: to the root of its scene), appended last. With
+  // `keepWorldPose` the world position, rotation and scale stay as they are. Moving an object
+  // under one of its own descendants is refused and logged.
+  void SetParent(SceneObject* parent, bool keepWorldPose = true);
+  // Takes ownership of a detached tree and appends it as the last child; returns it.
+  SceneObject& AddChild(std::unique_ptr<SceneObject> child);
+  // A new empty child object.
+  SceneObject& CreateChild(std::string name);
+  // The descendant at "a/b/c" (names of children, one level each), active or not; null if none.
+  SceneObject* FindChild(std::string_view path) const;
+  // The path of this object from the root of its tree ("Root/Child/Grandchild").
+  std::string Path() const;
+
+  // Components, in the order they were added.
+  Component& AddComponent(std::unique_ptr<Component> component);
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : m_components) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->m_destroying) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : m_components) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->m_destroying) out.push_back(t);
+    }
+  }
+  // This object's and its descendants' components of kind T, depth first, parents first. Without
+  // `includeInactive`, inactive objects and everything below them are skipped.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    GetComponents(out);
+    for (const auto& child : m_children) child->GetComponentsInChildren(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& child : m_children) {
+      if (T* t = child->template GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+
+ private:
+  friend class Component;
+  friend class Scene;
+  friend class World;
+
+  std::string m_name;
+  bool m_activeSelf = true;
+  bool m_destroying = false;
+  int m_layer = 0;
+  Transform m_transform{*this};
+  SceneObject* m_parent = nullptr;
+  Scene* m_scene = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> m_children;
+  std::vector<std::unique_ptr<Component>> m_components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return Owner().GetComponent<T>();
+}
+
+}  // namespace engine

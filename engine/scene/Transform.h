@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent (or the world for a
+// root). Angles are degrees; Euler angles apply yaw about y, then pitch about x, then roll
+// about z (q = qy · qx · qz). World values are derived from the parent chain on each read.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : m_owner(owner) {}
+
+  SceneObject& Owner() const { return m_owner; }
+
+  const Vec3& LocalPosition() const { return m_localPosition; }
+  void SetLocalPosition(const Vec3& position);
+  Vec3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(const Vec3& degrees);
+  const Quat& LocalRotation() const { return m_localRotation; }
+  void SetLocalRotation(const Quat& rotation);
+  const Vec3& LocalScale() const { return m_localScale; }
+  void SetLocalScale(const Vec3& scale);
+
+  Vec3 Position() const;
+  void SetPosition(const Vec3& worldPosition);
+  Quat Rotation() const;
+  void SetRotation(const Quat& worldRotation);
+  Vec3 EulerAngles() const;
+  void SetEulerAngles(const Vec3& worldDegrees);
+  Vec3 LossyScale() const;  // the product of the scales up the chain, per axis
+
+  Vec3 Forward() const;  // world +z of this object
+  Vec3 Right() const;    // world +x
+  Vec3 Up() const;       // world +y
+
+  // Turn so that Forward() points at `worldTarget`, keeping `worldUp` as close to Up() as it can.
+  void LookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3{0, 1, 0});
+
+  Vec3 TransformPoint(const Vec3& localPoint) const;
+  Vec3 InverseTransformPoint(const Vec3& worldPoint) const;
+  Vec3 TransformDirection(const Vec3& localDirection) const;
+
+  // Counts every change of this transform's local pose; a child's world pose changes when the
+  // sum of its chain's versions does. Physics uses it to see moved kinematic bodies.
+  std::uint64_t Version() const { return m_version; }
+
+ private:
+  SceneObject& m_owner;
+  Vec3 m_localPosition{0, 0, 0};
+  Quat m_localRotation = Quat::Identity();
+  Vec3 m_localScale{1, 1, 1};
+  std::uint64_t m_version = 0;
+};
+
+}  // namespace engine

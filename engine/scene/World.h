@@ -1,0 +1,124 @@
+#pragma once
+
+// The world: the loaded scenes and the frame loop.
+//
+// One rendered frame (headless runs the same loop), RunFrame(dt):
+//   1. systems' BeginFrame: platform events and input sampling;
+//   2. fixed steps while the accumulator holds one (at most MaxFixedStepsPerFrame; the rest of
+//      the time is dropped): FixedTick of every started component, then the systems' fixed step
+//      (physics, which then dispatches its trigger and collision contacts);
+//   3. OnStarted of components that have not started (repeated until none is left);
+//   4. Tick, ordered by UpdateOrder() and then creation order (the game entry, then the
+//      application framework, then everything else);
+//   5. frame routines resumed (next-frame and timed waits);
+//   6. LateTick (the camera aims here);
+//   7. systems' Render, end-of-frame routines, then deferred destruction and scene unloads.
+// The clock (engine/core/Time.h) advances at the start of each frame by the unscaled time given
+// to RunFrame; the fixed accumulator takes the scaled time.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+class World;
+
+// A loaded scene: it owns its root objects.
+class Scene {
+ public:
+  Scene(World& world, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return m_name; }
+  World& GetWorld() const { return m_world; }
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return m_roots; }
+
+  // A new empty root object, created (its hooks run) at once.
+  SceneObject& CreateObject(std::string name);
+  // Takes a detached tree as a new root; its lifecycle starts at once.
+  SceneObject& AddRoot(std::unique_ptr<SceneObject> root);
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  World& m_world;
+  std::string m_name;
+  std::vector<std::unique_ptr<SceneObject>> m_roots;
+};
+
+// Something the frame loop drives besides components: input, physics, rendering.
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void BeginFrame() {}
+  virtual void FixedStep(float /*seconds*/) {}
+  virtual void Render() {}
+};
+
+class World {
+ public:
+  // A world resets the clock and becomes the current one; only one exists at a time.
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world that exists now, or null.
+  static World* Current();
+
+  // Scenes. The first scene created is the start-up scene, kept for the whole run.
+  Scene& CreateScene(std::string name);
+  Scene* FindScene(std::string_view name) const;
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return m_scenes; }
+  // Destroys every object of the scene at the end of the frame and then removes the scene.
+  void UnloadScene(Scene& scene);
+
+  // The first active object with this name, searching the roots of every scene and their
+  // descendants; "a/b" names a path from a root. Inactive objects are not found.
+  SceneObject* Find(std::string_view nameOrPath) const;
+
+  // Deferred destruction (end of the frame). Destroying a component leaves its object alone.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+
+  // Runs one frame of `unscaledSeconds` real time (phases above).
+  void RunFrame(float unscaledSeconds);
+
+  int MaxFixedStepsPerFrame() const { return m_maxFixedSteps; }
+  void SetMaxFixedStepsPerFrame(int steps) { m_maxFixedSteps = steps < 1 ? 1 : steps; }
+
+  // Systems are driven in the order added; the world does not own them.
+  void AddSystem(WorldSystem& system);
+  void RemoveSystem(WorldSystem& system);
+
+  // The application asks to stop with an exit code; the main loop reads it after each frame.
+  void RequestQuit(int exitCode);
+  bool QuitRequested() const { return m_quitRequested; }
+  int ExitCode() const { return m_exitCode; }
+
+  RoutineScheduler& Routines() { return *m_routines; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Scene;
+  struct Registry;  // the world's lists of components by phase (private to World.cpp)
+
+  std::vector<std::unique_ptr<Scene>> m_scenes;
+  std::vector<WorldSystem*> m_systems;
+  std::unique_ptr<Registry> m_registry;
+  std::unique_ptr<RoutineScheduler> m_routines;
+  double m_fixedAccumulator = 0.0;
+  int m_maxFixedSteps = 8;
+  bool m_quitRequested = false;
+  int m_exitCode = 0;
+};
+
+}  // namespace engine
