@@ -1,0 +1,214 @@
+#include "engine/platform/Preferences.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* FileName = "preferences.json";
+
+struct Store {
+  std::optional<fs::path> loadedDir;  // the data folder `values` belongs to; none before first use
+  Json values = Json::object();
+  bool dirty = false;
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+void SetAside(const fs::path& file) {
+  fs::path aside = file;
+  aside += ".bad";
+  std::error_code error;
+  fs::rename(file, aside, error);
+  if (error) Log::Error("Preferences: cannot move " + file.string() + " aside: " + error.message());
+}
+
+Json ReadFile(const fs::path& file) {
+  std::error_code error;
+  if (!fs::exists(file, error)) return Json::object();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error("Preferences: cannot read " + file.string() + "; starting with no preferences");
+    return Json::object();
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    Log::Error("Preferences: " + file.string() + " is damaged (" +
+               (parsed.is_discarded() ? std::string("not valid JSON") : std::string("not a JSON object")) +
+               "); it is set aside as " + file.filename().string() + ".bad and preferences start empty");
+    SetAside(file);
+    return Json::object();
+  }
+  return parsed;
+}
+
+// The store for the current data folder, read from its file when the folder changed.
+Store& Current() {
+  Store& store = TheStore();
+  const fs::path dir = Paths::PersistentDataDir();
+  if (!store.loadedDir || *store.loadedDir != dir) {
+    store.values = ReadFile(dir / FileName);
+    store.loadedDir = dir;
+    store.dirty = false;
+  }
+  return store;
+}
+
+const Json* Find(std::string_view key) {
+  const Json& values = Current().values;
+  const auto it = values.find(key);
+  return it == values.end() ? nullptr : &*it;
+}
+
+void Put(std::string_view key, Json value) {
+  Store& store = Current();
+  store.values[std::string(key)] = std::move(value);
+  store.dirty = true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes `data` to a temporary file beside `file`, flushes it to disk and renames it over `file`.
+bool ReplaceFile(const fs::path& file, const std::string& data) {
+  fs::path temp = file;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("Preferences: cannot write " + temp.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  const bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  const int writeErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!ok || !closed) {
+    Log::Error("Preferences: cannot write " + temp.string() + ": " + std::strerror(ok ? errno : writeErrno) +
+               "; " + file.string() + " is unchanged");
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    Log::Error("Preferences: cannot replace " + file.string() + ": " + std::strerror(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const int dirFd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Preferences::HasKey(std::string_view key) {
+  return Find(key) != nullptr;
+}
+
+int Preferences::GetInt(std::string_view key, int fallback) {
+  const Json* value = Find(key);
+  if (value == nullptr || !value->is_number_integer()) return fallback;
+  // A hand-edited file may hold an integer wider than int; it is not ours to narrow silently.
+  if (value->is_number_unsigned()) {
+    const auto wide = value->get<std::uint64_t>();
+    return wide > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? fallback
+                                                                              : static_cast<int>(wide);
+  }
+  const auto wide = value->get<std::int64_t>();
+  if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) return fallback;
+  return static_cast<int>(wide);
+}
+
+float Preferences::GetFloat(std::string_view key, float fallback) {
+  const Json* value = Find(key);
+  if (value == nullptr || !value->is_number_float()) return fallback;
+  return static_cast<float>(value->get<double>());
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view fallback) {
+  const Json* value = Find(key);
+  if (value == nullptr || !value->is_string()) return std::string(fallback);
+  return value->get<std::string>();
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+  Put(key, value);
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+  Put(key, static_cast<double>(value));
+}
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  Put(key, std::string(value));
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+  Store& store = Current();
+  const auto it = store.values.find(key);
+  if (it == store.values.end()) return;
+  store.values.erase(it);
+  store.dirty = true;
+}
+
+void Preferences::DeleteAll() {
+  Store& store = Current();
+  if (store.values.empty()) return;
+  store.values = Json::object();
+  store.dirty = true;
+}
+
+bool Preferences::Save() {
+  Store& store = Current();
+  if (!store.dirty) return true;
+  // Invalid UTF-8 in a text is replaced rather than thrown on, so a save never fails over it.
+  const std::string data = store.values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  if (!ReplaceFile(*store.loadedDir / FileName, data)) return false;
+  store.dirty = false;
+  return true;
+}
+
+void Preferences::Discard() {
+  TheStore() = Store{};
+}
+
+std::string Preferences::FilePath() {
+  return (Paths::PersistentDataDir() / FileName).string();
+}
+
+}  // namespace engine
