@@ -43,7 +43,9 @@ fs::path ResolveDataDir() {
   if (auto xdg = Env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) return fs::path(*xdg) / "brindle";
   if (auto home = Env("HOME")) return fs::path(*home) / ".local" / "share" / "brindle";
   // No home at all (a stripped service environment): keep the data beside where we run.
-  return fs::current_path() / ".brindle";
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  return (error ? fs::path(".") : here) / ".brindle";
 }
 
 std::optional<fs::path> ExecutableDir() {
