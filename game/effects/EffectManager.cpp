@@ -1,0 +1,8 @@
+#include "game/effects/EffectManager.h"
+
+namespace Brindle {
+
+EffectManager::EffectManager() = default;
+EffectManager::~EffectManager() = default;
+
+}  // namespace Brindle

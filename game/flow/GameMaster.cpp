@@ -1,0 +1,8 @@
+#include "game/flow/GameMaster.h"
+
+namespace Brindle {
+
+GameMaster::GameMaster() = default;
+GameMaster::~GameMaster() = default;
+
+}  // namespace Brindle

@@ -1,0 +1,50 @@
+#include "shell/GameRunner.h"
+
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/Document.h"
+#include "engine/scene/World.h"
+#include "framework/GlobalSettings.h"
+#include "shell/GameTypes.h"
+
+namespace Brindle {
+
+namespace {
+constexpr const char* StartupScene = "Project/Scenes/Launcher.scene";
+}
+
+std::string Summary(std::int64_t framesRun) {
+  std::ostringstream line;
+  line << "summary: frames=" << framesRun;
+  // The progress keys are left out when the tuning asset is missing, rather than made up.
+  if (auto settings = TovikFrameWork::GlobalSettings::Instance()) {
+    auto& game = settings->Game();
+    const int gold = game.GetInt("GoldNum");
+    line << " level=" << game.CurLevel << " levelRow=" << game.CurLeveId << " gold=" << (gold < 0 ? 0 : gold);
+  }
+  return line.str();
+}
+
+RunResult RunHeadless(const RunSettings& settings) {
+  RegisterGameTypes();
+  RunResult result;
+  engine::World world;
+  const auto scenePath = engine::Paths::AssetsDir() / StartupScene;
+  if (engine::LoadSceneDocument(world, scenePath) == nullptr) {
+    engine::Log::Error("brindle: cannot load the start-up scene " + scenePath.string());
+    result.exitCode = 1;
+    result.summary = Summary(0);
+    return result;
+  }
+  while (result.framesRun < settings.frames && !world.QuitRequested()) {
+    world.RunFrame(settings.frameSeconds);
+    ++result.framesRun;
+  }
+  if (world.QuitRequested()) result.exitCode = world.ExitCode();
+  result.summary = Summary(result.framesRun);
+  return result;
+}
+
+}  // namespace Brindle

@@ -1,0 +1,31 @@
+#include "shell/GameTypes.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/ClassCatalog.h"
+#include "framework/TimerManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/entities/EntityManager.h"
+#include "game/flow/GameMaster.h"
+#include "game/flow/LevelManager.h"
+#include "shell/GameEntry.h"
+
+namespace Brindle {
+
+void RegisterGameTypes() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+
+  // Declaration order decides the creation order among managers of equal priority.
+  TovikFrameWork::ClassCatalog& catalog = TovikFrameWork::ClassCatalog::Game();
+  catalog.Add<EffectManager>("EffectManager");
+  catalog.Add<EntityManager>("EntityManager");
+  catalog.Add<GameMaster>("GameMaster");
+  catalog.Add<LevelManager>("LevelManager");
+  catalog.Add<TovikFrameWork::TimerManager>("TimerManager");
+
+  engine::RegisterEngineComponents();
+  engine::ComponentRegistry::Register<GameEntry>("GameEntry");
+}
+
+}  // namespace Brindle
