@@ -9,13 +9,13 @@ namespace engine {
 
 // Loads a built-in data asset: Paths::BuiltinResourcesDir()/<name>.json read into a new T
 // (default-constructed, then its Reflect fields read from the document's top-level object).
-// A missing file, unparsable JSON or any field error is logged as an error naming the file and
-// the field path, and gives null.
+// A missing file, unparsable JSON or any field error (a wrong type, an unknown key) is logged as
+// an error naming the file and the field path, and gives null.
 template <class T>
 std::shared_ptr<T> LoadBuiltinAsset(std::string_view name);
 
 // The non-template part: reads and parses the file; null (after logging) when it fails.
-// `fileForErrors` receives the path used, for messages.
+// `fileForErrors` receives the path used, for messages. Each field error logs as one line.
 std::unique_ptr<nlohmann::json> ReadBuiltinAssetJson(std::string_view name, std::string& fileForErrors);
 void LogFieldErrors(const std::vector<FieldError>& errors);
 
@@ -26,8 +26,9 @@ std::shared_ptr<T> LoadBuiltinAsset(std::string_view name) {
   if (!json) return nullptr;
   auto asset = std::make_shared<T>();
   std::vector<FieldError> errors;
-  JsonFieldReader reader(*json, errors, file);
+  JsonFieldReader reader(*json, errors, file + ":");
   asset->Reflect(reader);
+  reader.CheckUnknownKeys();
   if (!errors.empty()) {
     LogFieldErrors(errors);
     return nullptr;

@@ -5,12 +5,14 @@
 //   std::vector<engine::FieldError> errors;
 //   engine::JsonFieldReader reader(json, errors, "GlobalSettings.json: Game");
 //   settings.Reflect(reader);          // absent keys keep their current values
+//   reader.CheckUnknownKeys();         // keys no field read (typos) are errors too
 //   if (!errors.empty()) ...           // wrong types, with the path of each field
 //
 // Values: bool, numbers, strings; Vec2/Vec3 as [x, y(, z)], Quat as Euler degrees [x, y, z] or
 // [x, y, z, w], Color as [r, g, b(, a)] or an HTML text "#RRGGBB"; Curve as a list of keys
 // [{"time":..,"value":..,"in":..,"out":..}]; records as objects; sequences as arrays;
-// references as {"ref": "Path/From/Root", "component": "Kind"}.
+// references as {"ref": "Path/From/Root", "component": "Kind"}, or null for none. Keys that start
+// with "_" are comments and never an error.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,6 +27,9 @@ struct FieldError {
   std::string path;     // "Level_01.prefab: Wall_1/Entity_Wall.pieces[2]"
   std::string message;  // what was wrong
 };
+
+// "path: message", as logged.
+std::string FormatFieldError(const FieldError& error);
 
 // Resolves reference paths while a document is read; the document loader provides it.
 class RefResolver {
@@ -60,8 +65,19 @@ class JsonFieldReader final : public FieldVisitor {
   std::size_t BeginArray(std::string_view name, std::size_t count) override;
   void EndArray() override;
 
+  // Reports every key of the top-level object that no field has read, except comments. A
+  // record's unknown keys are reported when the record ends; the top level has no end, so the
+  // caller says when it is done.
+  void CheckUnknownKeys();
+
  private:
   struct Frame;
+  struct Found;
+  Found Lookup(std::string_view name);
+  std::string FullPath(const std::string& relativePath) const;
+  void Fail(const std::string& relativePath, std::string message);
+  void ReportUnknownKeys(const Frame& frame);
+
   std::vector<Frame> m_stack;
   std::vector<FieldError>& m_errors;
   std::string m_pathPrefix;
@@ -94,6 +110,8 @@ class JsonFieldWriter final : public FieldVisitor {
 
  private:
   struct Frame;
+  void Put(std::string_view name, nlohmann::json value);
+
   std::vector<Frame> m_stack;
   const SceneObject* m_root;
 };
