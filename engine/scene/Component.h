@@ -68,15 +68,24 @@ class Component : public Object {
   friend class SceneObject;
   friend class World;
   friend class ComponentRegistry;
+  friend class RoutineScheduler;
+
+  // Where the component stands in the world's update list: not in it, waiting to be merged at
+  // the start of the next phase, or in it.
+  enum class UpdateListState : std::uint8_t { None, Added, Listed };
 
   SceneObject* m_owner = nullptr;
   std::string_view m_kindName;
-  std::uint64_t m_creationSerial = 0;
+  std::uint64_t m_creationSerial = 0;  // the order in which OnCreated ran, world-wide
   bool m_enabled = true;
-  bool m_created = false;   // OnCreated has run
+  bool m_created = false;         // OnCreated has run
   bool m_enabledHookRan = false;  // OnEnabled ran more recently than OnDisabled
-  bool m_started = false;   // OnStarted has run
+  bool m_started = false;         // OnStarted has run
   bool m_destroying = false;
+  bool m_startQueued = false;  // waiting for OnStarted in phase 3
+  UpdateListState m_updateList = UpdateListState::None;
+  int m_updateOrderKey = 0;          // UpdateOrder() when the component was listed
+  std::uint32_t m_routineCount = 0;  // routines of this component that are running
 };
 
 }  // namespace engine

@@ -14,8 +14,12 @@
 // A routine runs synchronously up to its first wait when it is started. NextFrame resumes it in
 // phase 5 of the next frame; EndOfFrame in phase 7 of the current frame (after rendering);
 // WaitSeconds after that many seconds of scaled time, WaitRealSeconds of unscaled time, both
-// checked in phase 5. The owning component stops its routines (the frames are destroyed, nothing
-// more runs) when it is disabled, destroyed or its object goes inactive.
+// checked in phase 5 and never before the next frame (a wait of 0 s is one frame). Awaiting a
+// nested routine runs it at once, up to its first wait, and resumes the parent as soon as the
+// child ends (in the same pass when the child ends without waiting). The owning component stops
+// its routines (the frames are destroyed, nothing more runs) when it is disabled, destroyed or
+// its object goes inactive. An exception escaping a routine (or a nested one) is logged as an
+// error naming the component and its object, and ends that routine, parents included.
 
 #include <coroutine>
 #include <cstdint>
@@ -45,9 +49,10 @@ class Routine {
 
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double wakeTime = 0.0;             // for the two timed waits, on the matching clock
-    Handle child;                      // for WaitKind::Child: the nested routine being awaited
-    Handle parent;                     // the routine awaiting this one, if nested
+    double wakeTime = 0.0;       // for the two timed waits, on the matching clock
+    std::int64_t waitFrame = 0;  // the frame in which the wait began
+    Handle child;                // for WaitKind::Child: the nested routine being awaited
+    Handle parent;               // the routine awaiting this one, if nested
     std::exception_ptr failure;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

@@ -5,32 +5,41 @@
 // A scene is a tree of SceneObjects. Every object has a name, its own active flag, a layer, a
 // Transform, components and children. A Scene owns its root objects, and every object owns its
 // children and components. An object that belongs to no scene (a template prototype, a tree
-// being built) is *detached*: nothing of the lifecycle below runs for it.
+// being built) is *detached*: nothing of the lifecycle below runs for it, and whoever holds its
+// std::unique_ptr frees it (World::Destroy refuses a detached object and logs it).
 //
 // Lifecycle of a component, for objects in a live scene:
 // - OnCreated: once, the first time its object is active in the hierarchy with the component on
-//   it (at once for an active object, else when the object first becomes active). For a tree that
-//   enters a scene at once (a loaded document, a clone, an object placed under an active parent),
-//   every component of the tree is created, parents before children and components in their
-//   order on the object, and only then do the OnEnabled hooks of the tree run in the same order.
-//   So OnCreated may look up anything in its tree; the tree's fields and references are all set.
+//   it (at once for an active object, else when the object first becomes active), whether the
+//   component is enabled or not. For a tree that enters a scene or becomes active at once (a
+//   loaded document, a clone, an object placed under an active parent, SetActive(true) on a
+//   subtree), every component of the tree is created, parents before children and components in
+//   their order on the object, and only then do the OnEnabled hooks of the tree run in the same
+//   order. So OnCreated may look up anything in its tree; the tree's fields and references are
+//   all set. The order in which OnCreated ran is the component's creation order.
 // - OnEnabled: after OnCreated, and again whenever the component becomes active and enabled
 //   (SetEnabled(true), or its object becoming active in the hierarchy).
 // - OnStarted: once, before the first FixedTick or Tick of the component, in phase 3 of the
 //   frame after it was enabled (see World.h for the phases). A component that is disabled
 //   before that frame starts later, when it is next enabled.
-// - FixedTick, Tick, LateTick: every fixed step / frame while active and enabled and started.
+// - FixedTick, Tick, LateTick: every fixed step / frame while active and enabled and started,
+//   ordered by UpdateOrder() and then creation order.
 // - OnDisabled: when an enabled, active component stops being so (SetEnabled(false), its object
-//   or an ancestor becoming inactive, or destruction); children's components before parents'.
+//   or an ancestor becoming inactive, the object moving into a detached tree, or destruction);
+//   children's components before parents'. Its routines stop first.
 // - OnDestroyed: once, when the deferred destruction runs at the end of the frame, for components
-//   that were created; children before parents. Handles to destroyed objects and components test
-//   false afterwards. Destroying twice is harmless.
+//   that were created: first OnDisabled for the whole destroyed tree, then OnDestroyed, children
+//   before parents both times. Then the memory goes; handles to destroyed objects and components
+//   test false afterwards. Destroying twice is harmless. Destroying the world runs the same end
+//   for every object still in its scenes.
 //
 // What a hook may do to the tree while the world walks it: create, destroy, re-parent, enable and
 // disable anything. Objects and components added during a phase take part from the next phase
-// that begins after they were added (a component added during Tick is not ticked in that frame).
+// that begins after they were added (a component added during Tick is not ticked in that frame);
+// one removed or disabled during a phase is not called again and takes nobody's turn.
 // Destruction is deferred: a destroyed object stays in the tree (and is found by lookups, but
-// skipped by the frame phases) until the end of the frame.
+// skipped by the frame phases, its routines stopped and no hook of it run) until the end of the
+// frame; anything added under it is destroyed with it.
 
 #include <memory>
 #include <string>
@@ -77,7 +86,10 @@ class SceneObject : public Object {
   // `keepWorldPose` the world position, rotation and scale stay as they are. Moving an object
   // under one of its own descendants is refused and logged.
   void SetParent(SceneObject* parent, bool keepWorldPose = true);
-  // Takes ownership of a detached tree and appends it as the last child; returns it.
+  // Makes this object the last root of `scene` (from wherever it is now), keeping its world pose.
+  void MoveToScene(Scene& scene);
+  // Takes ownership of a detached tree and appends it as the last child; returns it. A tree
+  // placed in a live scene starts its lifecycle at once.
   SceneObject& AddChild(std::unique_ptr<SceneObject> child);
   // A new empty child object.
   SceneObject& CreateChild(std::string name);
@@ -129,6 +141,13 @@ class SceneObject : public Object {
   friend class Component;
   friend class Scene;
   friend class World;
+
+  // Releases this object from its parent or its scene's roots (null for a detached root).
+  std::unique_ptr<SceneObject> TakeFromOwner();
+  void SetSceneInTree(Scene* scene);
+  // After this object entered its new place: marks it for destruction under a dying parent or
+  // scene, and runs the hooks its new state calls for (`oldScene`: where it was before).
+  void Entered(Scene* oldScene);
 
   std::string m_name;
   bool m_activeSelf = true;

@@ -50,6 +50,9 @@ class Transform {
   std::uint64_t Version() const { return m_version; }
 
  private:
+  friend class SceneObject;
+  void Touch() { ++m_version; }  // the parent changed: the world pose did too
+
   SceneObject& m_owner;
   Vec3 m_localPosition{0, 0, 0};
   Quat m_localRotation = Quat::Identity();

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,7 @@ class Scene {
   World& m_world;
   std::string m_name;
   std::vector<std::unique_ptr<SceneObject>> m_roots;
+  bool m_unloading = false;  // an unload is pending: everything in it dies at the end of the frame
 };
 
 // Something the frame loop drives besides components: input, physics, rendering.
@@ -77,7 +79,8 @@ class World {
   Scene& CreateScene(std::string name);
   Scene* FindScene(std::string_view name) const;
   const std::vector<std::unique_ptr<Scene>>& Scenes() const { return m_scenes; }
-  // Destroys every object of the scene at the end of the frame and then removes the scene.
+  // Destroys every object of the scene at the end of the frame and then removes the scene. The
+  // start-up scene is never unloaded (refused and logged).
   void UnloadScene(Scene& scene);
 
   // The first active object with this name, searching the roots of every scene and their
@@ -85,11 +88,13 @@ class World {
   SceneObject* Find(std::string_view nameOrPath) const;
 
   // Deferred destruction (end of the frame). Destroying a component leaves its object alone.
+  // Detached objects are freed by their owner; destroying one here is refused and logged.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
 
-  // Runs one frame of `unscaledSeconds` real time (phases above).
+  // Runs one frame of `unscaledSeconds` real time (phases above). Not from inside a frame.
   void RunFrame(float unscaledSeconds);
+  bool InFrame() const { return m_inFrame; }
 
   int MaxFixedStepsPerFrame() const { return m_maxFixedSteps; }
   void SetMaxFixedStepsPerFrame(int steps) { m_maxFixedSteps = steps < 1 ? 1 : steps; }
@@ -109,7 +114,27 @@ class World {
   friend class SceneObject;
   friend class Component;
   friend class Scene;
-  struct Registry;  // the world's lists of components by phase (private to World.cpp)
+  struct Registry;  // the world's lists of components by phase (WorldRegistry.h, private)
+
+  // Lifecycle machinery (WorldLifecycle.cpp).
+  // Runs the hooks that the current state of `root`'s tree (or of one component) calls for.
+  void Reconcile(SceneObject& root);
+  void Reconcile(Component& component);
+  void ReconcileAll(std::span<Component* const> components);
+  static bool WantsEnabled(const Component& component);
+  void Enable(Component& component);
+  void Disable(Component& component);
+  void List(Component& component);    // into the update list, from the next phase
+  void Unlist(Component& component);  // out of it at once
+  void QueueStart(Component& component);
+  void UnqueueStart(Component& component);
+  void FlushUpdateList();
+  void MarkDestroying(SceneObject& object);
+  void MarkDestroying(Component& component);
+  void DestroyNow(SceneObject& object);
+  void DestroyNow(Component& component);
+  void RunStarts();
+  void FinishFrame();  // deferred destruction and scene unloads
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
   std::vector<WorldSystem*> m_systems;
@@ -119,6 +144,8 @@ class World {
   int m_maxFixedSteps = 8;
   bool m_quitRequested = false;
   int m_exitCode = 0;
+  bool m_inFrame = false;
+  bool m_systemsRemoved = false;  // systems removed during a frame leave a null to compact
 };
 
 }  // namespace engine
