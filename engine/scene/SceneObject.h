@@ -37,9 +37,10 @@
 // disable anything. Objects and components added during a phase take part from the next phase
 // that begins after they were added (a component added during Tick is not ticked in that frame);
 // one removed or disabled during a phase is not called again and takes nobody's turn.
-// Destruction is deferred: a destroyed object stays in the tree (and is found by lookups, but
-// skipped by the frame phases, its routines stopped and no hook of it run) until the end of the
-// frame; anything added under it is destroyed with it.
+// Destruction is deferred: a destroyed object stays in the tree (and is found by object lookups,
+// but skipped by the frame phases, its routines stopped and no hook of it run) until the end of
+// the frame; anything added under it is destroyed with it. GetComponent and its kin no longer
+// hand out components that are being destroyed.
 
 #include <memory>
 #include <string>

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
