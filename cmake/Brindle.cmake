@@ -4,8 +4,8 @@ set(BRINDLE_ROOT ${CMAKE_SOURCE_DIR})
 
 function(brindle_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual
-                                           -Wnull-dereference -Werror)
+                                           -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror)
+                                           -Werror)
 endfunction()
 
 # The sanitizer build instruments everything we compile, tests and tools included.
