@@ -342,11 +342,16 @@ bool SettingsFile::Decode(std::span<const std::uint8_t> bytes, SettingsGroup& gr
     return false;
   }
   if (!reader.Failed()) group.Reflect(reader);
-  if (!reader.Failed() && !reader.Expect(EndMarker)) {
-    if (!reader.Failed()) reader.Fail("the end marker is missing");
-  }
   if (reader.Failed()) {
     error = reader.Error();
+    return false;
+  }
+  if (reader.Remaining() < sizeof(EndMarker)) {
+    error = "the file ends early, before its end marker";
+    return false;
+  }
+  if (!reader.Expect(EndMarker)) {
+    error = "the end marker is missing after the last field";
     return false;
   }
   return true;

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Curve.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/platform/Paths.h"
+#include "framework/GlobalSettings.h"
+#include "framework/SettingsFile.h"
+#include "tests/support/TempDir.h"
+
+namespace TovikFrameWork {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr const char* DeletedText = "读取数据失败，删除旧配置";
+
+Bytes ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every top-level field of a group as text (its name, then its whole content), independent of
+// the settings file's own code, so that groups can be compared field by field.
+class FieldDump final : public engine::FieldVisitor {
+ public:
+  std::vector<std::pair<std::string, std::string>> fields;
+
+  void Visit(std::string_view name, bool& v) override { Put(name, v ? "true" : "false"); }
+  void Visit(std::string_view name, std::int32_t& v) override { Put(name, std::to_string(v)); }
+  void Visit(std::string_view name, std::int64_t& v) override { Put(name, std::to_string(v)); }
+  void Visit(std::string_view name, float& v) override { Put(name, std::to_string(v)); }
+  void Visit(std::string_view name, double& v) override { Put(name, std::to_string(v)); }
+  void Visit(std::string_view name, std::string& v) override { Put(name, "'" + v + "'"); }
+  void Visit(std::string_view name, engine::Vec2& v) override {
+    Put(name, std::to_string(v.x) + "," + std::to_string(v.y));
+  }
+  void Visit(std::string_view name, engine::Vec3&) override { Put(name, "vec3"); }
+  void Visit(std::string_view name, engine::Quat&) override { Put(name, "quat"); }
+  void Visit(std::string_view name, engine::Color&) override { Put(name, "color"); }
+  void Visit(std::string_view name, engine::Curve& v) override {
+    Put(name, std::to_string(v.Keys().size()) + " keys");
+  }
+  void VisitRef(std::string_view name, engine::HandleBase&, const engine::RefKind&) override {
+    Put(name, "ref");
+  }
+  bool BeginRecord(std::string_view name) override {
+    Put(name, "{");
+    ++m_depth;
+    return true;
+  }
+  void EndRecord() override {
+    --m_depth;
+    fields.back().second += "}";
+  }
+  std::size_t BeginArray(std::string_view name, std::size_t count) override {
+    Put(name, "[");
+    ++m_depth;
+    return count;
+  }
+  void EndArray() override {
+    --m_depth;
+    fields.back().second += "]";
+  }
+
+ private:
+  void Put(std::string_view name, const std::string& text) {
+    if (m_depth == 0) {
+      fields.emplace_back(std::string(name), text);
+    } else {
+      fields.back().second += std::string(name) + "=" + text + ";";
+    }
+  }
+  int m_depth = 0;
+};
+
+std::vector<std::pair<std::string, std::string>> Dump(GameSettings game) {
+  FieldDump dump;
+  game.Reflect(dump);
+  return dump.fields;
+}
+
+// A group with every one of its fields away from the defaults.
+GameSettings Changed() {
+  GameSettings g;
+  g.CurLeveId = 4;
+  g.CurLevel = 12;
+  g.MainSpeed = 12.5f;
+  g.HorizontalSpeed = 8.0f;
+  g.SausageHumanBackSpeed = 30.0f;
+  g.SausageHumanRunSpeed = 7.0f;
+  g.SausageHumanWarningSzie = 14.0f;
+  g.InvincibleNum = 6;
+  g.KillScore = {{1001, 20}, {1, -30}};
+  g.DisplacementRatio = 0.6f;
+  g.MaxUpSpeed = 9.0f;
+  g.HumanHangInterval = 1.1f;
+  g.PlaySpeedUpEffectNum = 4;
+  g.AngleLevels = {52.0f, 54.0f, 56.0f, 58.0f};
+  g.CameraLevels = {11.0f, 12.0f, 13.0f, 16.5f};
+  g.BaseSpeedUp = 1.6f;
+  g.PlayerBaseScore = 75.0f;
+  g.SprintTotalTime = 2.5f;
+  g.CameraXFollowSpeed = 8.0f;
+  g.CameraShakeTime = 0.3f;
+  g.KillHumanTips = {"Nice!", "ZZZZ", "第3关"};
+  g.CameraAngleSpeed = 11.0f;
+  g.AngleComebackSpeed = 12.0f;
+  g.CameraZSpeed = 6.0f;
+  g.RocketBuffTime = 4.0f;
+  g.HumanRunDropInterval = 0.25f;
+  g.HumanRunDropMaxNum = 3;
+  g.SettleAngle = 25.0f;
+  g.SettleWinShowTime = 1.5f;
+  g.SettleFailShowTime = 2.0f;
+  g.LocalBoolList = {{"FirstEnterMenu", true}, {"unable_vibrate", false}};
+  g.LocalIntList = {{"GoldNum", 1550}};
+  g.LocalStringList = {{"Name", "sausage"}, {"", ""}};
+  return g;
+}
+
+class GlobalSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Paths::SetPersistentDataDir(dataDir.Path());
+    GlobalSettings::SetInstance(std::make_shared<GlobalSettings>());
+  }
+  void TearDown() override {
+    GlobalSettings::SetInstance(nullptr);
+    engine::Paths::SetPersistentDataDir(std::nullopt);
+    engine::Paths::SetAssetsDir(std::nullopt);
+  }
+  static GameSettings& Game() { return GlobalSettings::Instance()->Game(); }
+  static Bytes SavedBytes(const GameSettings& game) {
+    Game() = game;
+    GlobalSettings::Save();
+    return ReadBytes(GlobalSettings::FilePath());
+  }
+
+  testsupport::TempDir dataDir;
+};
+
+TEST_F(GlobalSettingsTest, EveryFieldSurvivesSaveAndLoad) {
+  const GameSettings saved = Changed();
+  const auto defaults = Dump(GameSettings{});
+  const auto changed = Dump(saved);
+  ASSERT_EQ(changed.size(), 33u);
+  for (std::size_t i = 0; i < changed.size(); ++i) EXPECT_NE(changed[i], defaults[i]) << changed[i].first;
+
+  Game() = saved;
+  GlobalSettings::Save();
+  // The asset now holds other tuning values: the file's replace them all.
+  GameSettings asset;
+  asset.MainSpeed = 99.0f;
+  GlobalSettings::Instance()->SetGame(asset);
+  engine::LogCapture log;
+  GlobalSettings::Load();
+
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(Dump(Game()), changed);
+  EXPECT_EQ(Game().MainSpeed, 12.5f);
+}
+
+TEST_F(GlobalSettingsTest, MissingFileChangesNothingAndLogsNothing) {
+  Game().MainSpeed = 42.0f;
+  engine::LogCapture log;
+  GlobalSettings::Load();
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(Game().MainSpeed, 42.0f);
+}
+
+TEST_F(GlobalSettingsTest, BytesAfterTheEndMarkerAndShorterRewritesStillLoad) {
+  GameSettings longer = Changed();
+  longer.KillHumanTips.assign(50, std::string(40, 'x'));
+  SavedBytes(longer);
+  const GameSettings shorter = Changed();
+  Bytes bytes = SavedBytes(shorter);
+  bytes.insert(bytes.end(), 64, 0xAB);
+  WriteBytes(GlobalSettings::FilePath(), bytes);
+  Game() = GameSettings{};
+
+  engine::LogCapture log;
+  GlobalSettings::Load();
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(Dump(Game()), Dump(shorter));
+}
+
+// A group of another shape under the same name, as an older or newer build might have written.
+class OtherShape : public SettingsGroup {
+ public:
+  std::int32_t CurLeveId = 3;
+  void Reflect(engine::FieldVisitor& v) override { engine::Field(v, "CurLeveId", CurLeveId); }
+};
+
+struct DamagedCase {
+  const char* name;
+  std::function<void(Bytes&)> damage;
+  const char* reason;  // part of the logged failure
+};
+
+std::size_t Find(const Bytes& bytes, std::string_view text) {
+  const auto it = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+  return static_cast<std::size_t>(it - bytes.begin());
+}
+
+void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST_F(GlobalSettingsTest, UnusableFileIsReportedDeletedAndTheAssetValuesStay) {
+  const std::vector<DamagedCase> cases = {
+      {"bad header", [](Bytes& b) { b[0] = 'X'; }, "no settings header"},
+      {"empty", [](Bytes& b) { b.clear(); }, "no settings header"},
+      {"truncated", [](Bytes& b) { b.resize(b.size() / 2); }, "ends early"},
+      {"end marker cut off", [](Bytes& b) { b.resize(b.size() - 2); }, "ends early"},
+      {"end marker damaged", [](Bytes& b) { b.back() ^= 0xFF; }, "end marker"},
+      {"absurd string length", [](Bytes& b) { PutU32(b, Find(b, "ZZZZ") - 4, 0x7FFFFFFF); }, "does not fit"},
+      // KillHumanTips holds three strings: "Nice!" (4 + 5 bytes) comes first, then "ZZZZ".
+      {"absurd element count", [](Bytes& b) { PutU32(b, Find(b, "ZZZZ") - 4 - 9 - 4, 0xFFFFFFF0); },
+       "does not fit"},
+      {"another shape",
+       [](Bytes& b) {
+         OtherShape other;
+         b = SettingsFile::Encode(other, SettingsFile::ShapeOf<OtherShape>("GameSettings"), "GameSettings");
+       },
+       "another field layout"},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = SavedBytes(Changed());
+    c.damage(bytes);
+    WriteBytes(GlobalSettings::FilePath(), bytes);
+    GameSettings asset;
+    asset.MainSpeed = 33.0f;
+    GlobalSettings::Instance()->SetGame(asset);
+
+    engine::LogCapture log;
+    GlobalSettings::Load();
+
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.reason));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GlobalSettings.asset"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, DeletedText));
+    EXPECT_FALSE(std::filesystem::exists(GlobalSettings::FilePath()));
+    EXPECT_EQ(Dump(Game()), Dump(asset));
+    GlobalSettings::Save();
+    EXPECT_TRUE(std::filesystem::exists(GlobalSettings::FilePath()));
+  }
+}
+
+struct FailedSaveCase {
+  const char* name;
+  std::function<void()> breakSaving;
+  std::function<void()> repair;
+};
+
+TEST_F(GlobalSettingsTest, FailedSaveThrowsAndKeepsTheStoredFile) {
+  const std::filesystem::path temp = GlobalSettings::FilePath().string() + ".tmp";
+  rlimit oldLimit{};
+  getrlimit(RLIMIT_FSIZE, &oldLimit);
+  // Both fail for root too: no permission bits are involved.
+  const std::vector<FailedSaveCase> cases = {
+      {"no room for the temporary file", [&] { std::filesystem::create_directory(temp); },
+       [&] { std::filesystem::remove(temp); }},
+      {"write cut short by the file size limit",
+       [&] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit small = oldLimit;
+         small.rlim_cur = 16;
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] {
+         setrlimit(RLIMIT_FSIZE, &oldLimit);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+  };
+  for (const FailedSaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes stored = SavedBytes(Changed());
+    Game().SetInt("GoldNum", 1);  // what is on disk now
+    const Bytes before = ReadBytes(GlobalSettings::FilePath());
+    ASSERT_NE(before, stored);
+
+    c.breakSaving();
+    bool threw = false;
+    try {
+      Game().SetInt("GoldNum", 2);
+    } catch (const std::system_error& error) {
+      threw = true;
+      EXPECT_NE(std::string(error.what()).find("GlobalSettings.asset"), std::string::npos) << error.what();
+    }
+    c.repair();
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(ReadBytes(GlobalSettings::FilePath()), before);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    Game() = GameSettings{};
+    GlobalSettings::Load();
+    EXPECT_EQ(Game().GetInt("GoldNum"), 1);
+  }
+}
+
+class GlobalSettingsAssetTest : public GlobalSettingsTest {
+ protected:
+  void SetUp() override {
+    GlobalSettingsTest::SetUp();
+    GlobalSettings::SetInstance(nullptr);
+    engine::Paths::SetAssetsDir(std::filesystem::path(BRINDLE_FIXTURES_DIR) / "framework/settings");
+  }
+};
+
+TEST_F(GlobalSettingsAssetTest, InstanceLoadsTheBuiltinAssetOnFirstUse) {
+  ASSERT_TRUE(GlobalSettings::RequireLoaded());
+  const auto& settings = GlobalSettings::Instance();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings.get(), GlobalSettings::Instance().get());
+
+  const GameSettings& game = settings->Game();
+  EXPECT_EQ(game.MainSpeed, 12.0f);
+  EXPECT_EQ(game.HorizontalSpeed, 5.0f);  // not in the asset: the default
+  EXPECT_EQ(game.AngleLevels, (std::vector<float>{52.0f, 54.0f}));
+  EXPECT_EQ(game.GetSorce(1001), 20);
+  EXPECT_EQ(game.GetInt("GoldNum"), 7);
+
+  const UnSerializableSettings& fixed = settings->UnSerializable();
+  EXPECT_EQ(fixed.HorizontalSize, (engine::Vec2{-4.5f, 4.5f}));
+  EXPECT_FLOAT_EQ(fixed.SettleSprintAngleCurve.Evaluate(1.0f), 2.0f);
+  EXPECT_FLOAT_EQ(fixed.SettleSprintUpPosCurve.Evaluate(0.5f), 0.5f);  // default straight line
+}
+
+TEST_F(GlobalSettingsAssetTest, StartUpTakesGameFromTheFileAndTheRestFromTheAsset) {
+  GlobalSettings::Instance()->Game().CurLevel = 5;
+  GlobalSettings::Instance()->UnSerializable().HorizontalSize = {-1.0f, 1.0f};
+  GlobalSettings::Save();
+
+  GlobalSettings::SetInstance(nullptr);  // as a new process starts
+  GlobalSettings::Load();
+
+  EXPECT_EQ(GlobalSettings::Instance()->Game().CurLevel, 5);
+  EXPECT_EQ(GlobalSettings::Instance()->UnSerializable().HorizontalSize, (engine::Vec2{-4.5f, 4.5f}));
+}
+
+TEST_F(GlobalSettingsAssetTest, MissingAssetLeavesInstanceEmptyAndStopsTheStart) {
+  testsupport::TempDir emptyAssets;
+  engine::Paths::SetAssetsDir(emptyAssets.Path());
+  engine::LogCapture log;
+
+  EXPECT_EQ(GlobalSettings::Instance(), nullptr);
+  EXPECT_FALSE(GlobalSettings::RequireLoaded());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"GlobalSettings\""));
+  GlobalSettings::Save();
+  GlobalSettings::Load();
+  EXPECT_FALSE(std::filesystem::exists(GlobalSettings::FilePath()));
+}
+
+}  // namespace
+}  // namespace TovikFrameWork
