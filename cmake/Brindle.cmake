@@ -5,7 +5,6 @@ set(BRINDLE_ROOT ${CMAKE_SOURCE_DIR})
 function(brindle_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wold-style-cast -Wcast-align -Woverloaded-virtual -Werror)
-                                           -Werror)
 endfunction()
 
 # The sanitizer build instruments everything we compile, tests and tools included.
