@@ -11,6 +11,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/HtmlColor.h"
 #include "engine/core/Math.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -279,7 +280,15 @@ void JsonFieldReader::Visit(std::string_view name, Quat& value) {
                             count, element)) {
     return Fail(f.path + element, std::move(*error));
   }
-  value = count == 3 ? Quat::FromEuler({v[0], v[1], v[2]}) : Quat{v[0], v[1], v[2], v[3]}.Normalized();
+  if (count == 3) {
+    value = Quat::FromEuler({v[0], v[1], v[2]});
+    return;
+  }
+  // A quaternion that is not of unit length would scale what it rotates. One that already is
+  // (as the writer gives) is kept bit for bit, so a written rotation reads back exactly.
+  const Quat q{v[0], v[1], v[2], v[3]};
+  const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  value = std::fabs(lengthSquared - 1.0f) < 1e-5f ? q : q.Normalized();
 }
 
 void JsonFieldReader::Visit(std::string_view name, Color& value) {
@@ -514,7 +523,10 @@ void JsonFieldWriter::VisitRef(std::string_view name, HandleBase& ref, const Ref
     // inspection under another key, which a document reader rejects rather than misreads.
     out["outside"] = *PathBelow(*object, nullptr);
   }
-  if (component != nullptr && !component->KindName().empty()) out["component"] = component->KindName();
+  if (component != nullptr) {
+    const std::string_view kindName = ComponentRegistry::KindOf(*component);
+    if (!kindName.empty()) out["component"] = kindName;
+  }
   Put(name, std::move(out));
 }
 

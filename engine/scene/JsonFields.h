@@ -46,6 +46,9 @@ class JsonFieldReader final : public FieldVisitor {
   // resolver, a reference field that the JSON sets is an error.
   JsonFieldReader(const nlohmann::json& fields, std::vector<FieldError>& errors, std::string pathPrefix,
                   RefResolver* resolver = nullptr);
+  // The reader keeps a pointer into `fields`, which must outlive it.
+  JsonFieldReader(nlohmann::json&& fields, std::vector<FieldError>& errors, std::string pathPrefix,
+                  RefResolver* resolver = nullptr) = delete;
   ~JsonFieldReader() override;
 
   void Visit(std::string_view name, bool& value) override;
