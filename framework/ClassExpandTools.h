@@ -62,7 +62,7 @@ class ClassExpandTools {
     } else if constexpr (std::is_floating_point_v<A>) {
       return NumberText(static_cast<double>(arg));
     } else if constexpr (std::is_enum_v<A>) {
-      return NumberText(static_cast<long long>(arg));
+      return ArgText(static_cast<std::underlying_type_t<A>>(arg));
     } else {
       static_assert(std::is_same_v<A, void>, "ToFormat takes strings, numbers, bools and enums");
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 #include "framework/ClassExpandTools.h"
 
 namespace TovikFrameWork {
@@ -26,6 +28,26 @@ TEST(ClassExpandTools, ToFormatKeepsAPlaceholderWithoutArgumentAndLogsIt) {
   engine::LogCapture log;
   EXPECT_EQ(ClassExpandTools::ToFormat("{0} and {1}", "one"), "one and {1}");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "argument 1"));
+}
+
+class Marker : public engine::Component {};
+
+TEST(ClassExpandTools, AddMissComponentAddsOnlyWhenMissing) {
+  engine::SceneObject go("Holder");
+  Marker& added = ClassExpandTools::AddMissComponent<Marker>(go);
+  Marker& found = ClassExpandTools::AddMissComponent<Marker>(go);
+  EXPECT_EQ(&added, &found);
+  EXPECT_EQ(go.Components().size(), 1u);
+}
+
+TEST(ClassExpandTools, TrySetActiveSetsTheOwnFlag) {
+  engine::SceneObject parent("Parent");
+  engine::SceneObject& child = parent.CreateChild("Child");
+  parent.SetActive(false);
+  ClassExpandTools::TrySetActive(child, false);
+  EXPECT_FALSE(child.ActiveSelf());
+  ClassExpandTools::TrySetActive(child, true);
+  EXPECT_TRUE(child.ActiveSelf());  // its own flag, whatever its parent's
 }
 
 }  // namespace
