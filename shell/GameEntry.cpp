@@ -10,7 +10,9 @@ namespace Brindle {
 using TovikFrameWork::GlobalSettings;
 using TovikFrameWork::IManager;
 
-void GameEntry::OnCreated() { IManager<>::InitAll(); }
+void GameEntry::OnCreated() {
+  IManager<>::InitAll();
+}
 
 void GameEntry::OnStarted() {
   // Every tuning value comes from the built-in asset; without it nothing can play, so stop here
@@ -26,9 +28,19 @@ void GameEntry::OnStarted() {
   s_started = true;
 }
 
-void GameEntry::Tick() { IManager<>::Update(); }
+void GameEntry::Tick() {
+  IManager<>::Update();
+}
 
-void GameEntry::FixedTick() { IManager<>::FixedUpdate(); }
+void GameEntry::FixedTick() {
+  IManager<>::FixedUpdate();
+}
+
+// The accessors keep their services (the managers may still hold on to them); only the started
+// flag goes with the entry.
+void GameEntry::OnDestroyed() {
+  s_started = false;
+}
 
 // The application framework's services register on the entry object once that layer is part
 // of the build; until then every lookup finds nothing and the accessors stay empty, which the

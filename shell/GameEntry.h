@@ -59,7 +59,7 @@ class GameEntry : public engine::Component {
   static Platform* SDK() { return s_sdk; }
   inline static RemoteConfigComponent* RemoteConfig = nullptr;
 
-  // True once an entry has started and resolved the services.
+  // True while an entry exists that has started and resolved the services.
   static bool Started() { return s_started; }
 
   // The entry ticks the managers before anything else updates in a frame.
@@ -69,6 +69,7 @@ class GameEntry : public engine::Component {
   void OnStarted() override;
   void Tick() override;
   void FixedTick() override;
+  void OnDestroyed() override;
 
  private:
   static void InitBuiltinComponents();

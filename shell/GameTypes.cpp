@@ -24,7 +24,6 @@ void RegisterGameTypes() {
   catalog.Add<LevelManager>("LevelManager");
   catalog.Add<TovikFrameWork::TimerManager>("TimerManager");
 
-  engine::RegisterEngineComponents();
   engine::ComponentRegistry::Register<GameEntry>("GameEntry");
 }
 

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/Document.h"
+#include "engine/scene/World.h"
+#include "framework/ClassCatalog.h"
+#include "framework/GlobalSettings.h"
+#include "framework/IManager.h"
+#include "framework/TimerManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/entities/EntityManager.h"
+#include "game/flow/GameMaster.h"
+#include "game/flow/LevelManager.h"
+#include "shell/GameEntry.h"
+#include "shell/GameRunner.h"
+#include "shell/GameTypes.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using TovikFrameWork::ClassCatalog;
+using TovikFrameWork::GlobalSettings;
+using TovikFrameWork::IManager;
+using TovikFrameWork::TimerManager;
+
+constexpr float Frame = 1.0f / 60.0f;
+
+// Stands in for the entity manager's slot in the registry: it records what it saw when ticked.
+class ProbeManager : public IManager<ProbeManager> {
+ public:
+  void OnUpdate() override {
+    ++ticks;
+    if (ticks == 1) {
+      firstTickSawStartedEntry = Brindle::GameEntry::Started();
+      firstTickLevel = GlobalSettings::Instance()->Game().CurLevel;
+    }
+  }
+  void OnFixedUpdate() override {
+    if (fixedTicks++ == 0) firstFixedTickSawStartedEntry = Brindle::GameEntry::Started();
+  }
+  int ticks = 0;
+  int fixedTicks = 0;
+  bool firstTickSawStartedEntry = false;
+  bool firstFixedTickSawStartedEntry = false;
+  int firstTickLevel = -1;
+};
+
+class GameEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Brindle::RegisterGameTypes();
+    m_gameCatalog = ClassCatalog::Game();
+    Reset();
+    engine::Paths::SetPersistentDataDir(m_data.Path());
+  }
+  void TearDown() override {
+    Reset();
+    ClassCatalog::Game() = m_gameCatalog;
+    engine::Paths::SetAssetsDir(std::nullopt);
+    engine::Paths::SetPersistentDataDir(std::nullopt);
+  }
+  static void Reset() {
+    IManager<>::ResetForTesting();
+    GlobalSettings::SetInstance(nullptr);
+  }
+  // The real start-up scene, loaded into `world`.
+  static void LoadLauncher(engine::World& world) {
+    ASSERT_NE(engine::LoadSceneDocument(world, engine::Paths::AssetsDir() / "Project/Scenes/Launcher.scene"),
+              nullptr);
+  }
+  // The game's catalog with the probe in the entity manager's place.
+  static void UseCatalogWithProbe() {
+    ClassCatalog catalog;
+    catalog.Add<Brindle::EffectManager>("EffectManager");
+    catalog.Add<ProbeManager>("EntityManager");
+    catalog.Add<Brindle::GameMaster>("GameMaster");
+    catalog.Add<Brindle::LevelManager>("LevelManager");
+    catalog.Add<TimerManager>("TimerManager");
+    ClassCatalog::Game() = catalog;
+  }
+
+  testsupport::TempDir m_data;
+  ClassCatalog m_gameCatalog;
+};
+
+TEST_F(GameEntryTest, CreationMakesTheFiveManagersInRegistryOrder) {
+  engine::World world;
+  LoadLauncher(world);
+
+  // The managers exist as soon as the entry is created, before any frame has run.
+  const std::vector<const std::type_info*> expected = {
+      &typeid(Brindle::EffectManager), &typeid(Brindle::EntityManager), &typeid(Brindle::LevelManager),
+      &typeid(TimerManager), &typeid(Brindle::GameMaster)};
+  ASSERT_EQ(IManager<>::list.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(typeid(*IManager<>::list[i]), *expected[i]) << "registry position " << i;
+  }
+  EXPECT_NE(TimerManager::Instance(), nullptr);
+  EXPECT_NE(Brindle::GameMaster::Instance(), nullptr);
+  EXPECT_FALSE(Brindle::GameEntry::Started());
+
+  world.RunFrame(Frame);
+  EXPECT_TRUE(Brindle::GameEntry::Started());
+  // The launcher carries no optional services; their accessors stay empty and nothing fails.
+  EXPECT_EQ(Brindle::GameEntry::SDK(), nullptr);
+  EXPECT_EQ(Brindle::GameEntry::RemoteConfig, nullptr);
+}
+
+TEST_F(GameEntryTest, StoredSettingsAreLoadedBeforeTheManagersFirstTicks) {
+  // A previous run stored level 7.
+  ASSERT_TRUE(GlobalSettings::Instance());
+  GlobalSettings::Instance()->Game().CurLevel = 7;
+  GlobalSettings::Save();
+  GlobalSettings::SetInstance(nullptr);
+
+  UseCatalogWithProbe();
+  engine::World world;
+  LoadLauncher(world);
+  // Frames long enough for fixed steps in every one of them.
+  for (int i = 0; i < 3; ++i) world.RunFrame(0.05f);
+
+  ProbeManager* probe = ProbeManager::Instance();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->ticks, 3);
+  EXPECT_TRUE(probe->firstTickSawStartedEntry);
+  EXPECT_TRUE(probe->firstFixedTickSawStartedEntry);
+  EXPECT_GT(probe->fixedTicks, 0);
+  EXPECT_EQ(probe->firstTickLevel, 7);
+}
+
+TEST_F(GameEntryTest, TimerCallbackSeesTheEntityWorkOfItsOwnFrame) {
+  UseCatalogWithProbe();
+  engine::World world;
+  LoadLauncher(world);
+  world.RunFrame(Frame);
+
+  int ticksSeenByTimer = -1;
+  std::int64_t frameOfFiring = -1;
+  TimerManager::Instance()->Add(
+      0.001f,
+      [&] {
+        ticksSeenByTimer = ProbeManager::Instance()->ticks;
+        frameOfFiring = engine::Time::FrameCount();
+      },
+      false, 1);
+  world.RunFrame(Frame);
+
+  // The timer fired in frame 2, after the manager ahead of it had ticked in frame 2.
+  EXPECT_EQ(frameOfFiring, 2);
+  EXPECT_EQ(ticksSeenByTimer, 2);
+}
+
+TEST_F(GameEntryTest, MissingTuningAssetStopsTheStartAndNamesIt) {
+  testsupport::TempDir assets;
+  std::filesystem::create_directories(assets.Path() / "Project/Scenes");
+  std::filesystem::create_directories(assets.Path() / "Resources");
+  std::filesystem::copy_file(engine::Paths::AssetsDir() / "Project/Scenes/Launcher.scene",
+                             assets.Path() / "Project/Scenes/Launcher.scene");
+  engine::Paths::SetAssetsDir(assets.Path());
+
+  engine::LogCapture log;
+  engine::World world;
+  LoadLauncher(world);
+  world.RunFrame(Frame);
+
+  EXPECT_TRUE(world.QuitRequested());
+  EXPECT_NE(world.ExitCode(), 0);
+  EXPECT_FALSE(Brindle::GameEntry::Started());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GlobalSettings"));
+}
+
+TEST_F(GameEntryTest, HeadlessRunReportsStoredProgressAndWritesNothingItself) {
+  Brindle::RunResult first = Brindle::RunHeadless({.frames = 120});
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.summary, "summary: frames=120 level=1 levelRow=0 gold=0");
+  EXPECT_TRUE(std::filesystem::is_empty(m_data.Path()));
+
+  // Gold stored by an earlier run is what the next run reports.
+  GlobalSettings::Instance()->Game().SetInt("GoldNum", 40);
+  Reset();
+  Brindle::RunResult second = Brindle::RunHeadless({.frames = 10});
+  EXPECT_EQ(second.summary, "summary: frames=10 level=1 levelRow=0 gold=40");
+}
+
+}  // namespace
