@@ -272,9 +272,15 @@ void DocumentReader::ReadComponents(const Json& list, SceneObject& object, const
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Json& entry = list[i];
     const std::string slot = "components[" + std::to_string(i) + "]";
-    const auto kind = entry.is_object() ? entry.find("kind") : entry.end();
-    if (!entry.is_object() || kind == entry.end() || !kind->is_string()) {
-      Error(docPath, slot + ": expected {\"kind\": \"Name\", fields...}, found " + TypeOfJson(entry));
+    if (!entry.is_object()) {
+      Error(docPath,
+            slot + ": expected a component {\"kind\": \"Name\", fields...}, found " + TypeOfJson(entry));
+      continue;
+    }
+    const auto kind = entry.find("kind");
+    if (kind == entry.end() || !kind->is_string()) {
+      Error(docPath, slot + ": a component needs \"kind\": \"Name\"" +
+                         (kind == entry.end() ? std::string() : ", found " + TypeOfJson(*kind)));
       continue;
     }
     const std::string kindName = kind->get<std::string>();

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadDocument{"unknown_kind.prefab",
                     "unknown_kind.prefab: Wall_1: components[0]: unknown component kind 'NoSuchKind'"},
+        BadDocument{"missing_kind.prefab",
+                    "missing_kind.prefab: Wall_1: components[0]: a component needs \"kind\""},
         BadDocument{"wrong_field_type.prefab",
                     "wrong_field_type.prefab: Wall_1/TestFields.speed: expected a number"},
         BadDocument{"unknown_field.prefab", "unknown_field.prefab: Wall_1/TestFields.sped: unknown field"},
