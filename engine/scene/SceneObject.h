@@ -19,19 +19,21 @@
 //   all set. The order in which OnCreated ran is the component's creation order.
 // - OnEnabled: after OnCreated, and again whenever the component becomes active and enabled
 //   (SetEnabled(true), or its object becoming active in the hierarchy).
-// - OnStarted: once, before the first FixedTick or Tick of the component, in phase 3 of the
-//   frame after it was enabled (see World.h for the phases). A component that is disabled
-//   before that frame starts later, when it is next enabled.
+// - OnStarted: once, before the first FixedTick or Tick of the component, in the first phase 3
+//   after it was enabled (see World.h for the phases): for a component enabled during Tick or
+//   between frames, in the next frame, whose fixed steps come before it and so skip the
+//   component. A component that is disabled before then starts later, when it is next enabled.
 // - FixedTick, Tick, LateTick: every fixed step / frame while active and enabled and started,
 //   ordered by UpdateOrder() and then creation order.
 // - OnDisabled: when an enabled, active component stops being so (SetEnabled(false), its object
 //   or an ancestor becoming inactive, the object moving into a detached tree, or destruction);
-//   children's components before parents'. Its routines stop first.
+//   in the reverse of the enabling order, so children's components before parents'. Its
+//   routines stop first.
 // - OnDestroyed: once, when the deferred destruction runs at the end of the frame, for components
-//   that were created: first OnDisabled for the whole destroyed tree, then OnDestroyed, children
-//   before parents both times. Then the memory goes; handles to destroyed objects and components
-//   test false afterwards. Destroying twice is harmless. Destroying the world runs the same end
-//   for every object still in its scenes.
+//   that were created: first OnDisabled for the whole destroyed tree, then OnDestroyed, both in
+//   the reverse of the enabling order. Then the memory goes; handles to destroyed objects and
+//   components test false afterwards. Destroying twice is harmless. Destroying the world runs
+//   the same end for every object still in its scenes.
 //
 // What a hook may do to the tree while the world walks it: create, destroy, re-parent, enable and
 // disable anything. Objects and components added during a phase take part from the next phase

@@ -24,10 +24,11 @@ void CollectTree(SceneObject& object, std::vector<Component*>& out, bool isRoot)
   for (const auto& child : object.Children()) CollectTree(*child, out, false);
 }
 
-// Every component of the tree, children before parents: the order of the destruction hooks.
+// Every component of the tree, parents first; the destruction hooks walk it backwards, so they
+// run in the reverse of the order in which the tree was created and enabled.
 void CollectForDestruction(SceneObject& object, std::vector<Component*>& out) {
-  for (const auto& child : object.Children()) CollectForDestruction(*child, out);
   for (const auto& c : object.Components()) out.push_back(c.get());
+  for (const auto& child : object.Children()) CollectForDestruction(*child, out);
 }
 
 }  // namespace
@@ -192,14 +193,20 @@ void World::DestroyNow(SceneObject& object) {
   MarkDestroying(object);
   std::vector<Component*> components;
   CollectForDestruction(object, components);
-  for (Component* c : components) {
+  for (auto it = components.rbegin(); it != components.rend(); ++it) {
+    Component* c = *it;
     if (c->m_enabledHookRan) {
       c->m_enabledHookRan = false;
       c->OnDisabled();
     }
   }
-  for (Component* c : components) {
-    if (c->m_created) c->OnDestroyed();
+  for (auto it = components.rbegin(); it != components.rend(); ++it) {
+    Component* c = *it;
+    // Cleared so that a part moved out of the dying tree by a hook cannot end a second time.
+    if (c->m_created) {
+      c->m_created = false;
+      c->OnDestroyed();
+    }
   }
   std::unique_ptr<SceneObject> self = object.TakeFromOwner();
   assert(self != nullptr && "a destroyed object has no owner");
@@ -212,7 +219,10 @@ void World::DestroyNow(Component& c) {
     c.m_enabledHookRan = false;
     c.OnDisabled();
   }
-  if (c.m_created) c.OnDestroyed();
+  if (c.m_created) {
+    c.m_created = false;
+    c.OnDestroyed();
+  }
   auto& list = c.m_owner->m_components;
   auto it = std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
   assert(it != list.end());
