@@ -17,8 +17,7 @@ void GameEntry::OnCreated() {
 void GameEntry::OnStarted() {
   // Every tuning value comes from the built-in asset; without it nothing can play, so stop here
   // with the name of what is missing rather than at the first read of a tuning value.
-  if (!GlobalSettings::Instance()) {
-    engine::Log::Error("GameEntry: cannot start without the built-in resource 'GlobalSettings'");
+  if (!GlobalSettings::RequireLoaded()) {
     if (engine::World* world = Owner().GetWorld()) world->RequestQuit(1);
     return;
   }

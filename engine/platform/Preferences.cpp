@@ -1,8 +1,5 @@
 #include "engine/platform/Preferences.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
 
 namespace engine {
@@ -91,51 +89,6 @@ void Put(std::string_view key, Json value) {
   store.dirty = true;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes `data` to a temporary file beside `file`, flushes it to disk and renames it over `file`.
-bool ReplaceFile(const fs::path& file, const std::string& data) {
-  fs::path temp = file;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("Preferences: cannot write " + temp.string() + ": " + std::strerror(errno));
-    return false;
-  }
-  const bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!ok || !closed) {
-    Log::Error("Preferences: cannot write " + temp.string() + ": " + std::strerror(ok ? errno : writeErrno) +
-               "; " + file.string() + " is unchanged");
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    Log::Error("Preferences: cannot replace " + file.string() + ": " + std::strerror(errno));
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const int dirFd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool Preferences::HasKey(std::string_view key) {
@@ -198,7 +151,11 @@ bool Preferences::Save() {
   if (!store.dirty) return true;
   // Invalid UTF-8 in a text is replaced rather than thrown on, so a save never fails over it.
   const std::string data = store.values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-  if (!ReplaceFile(*store.loadedDir / FileName, data)) return false;
+  if (const FileReplaceResult saved = ReplaceFile(*store.loadedDir / FileName, data); !saved) {
+    Log::Error("Preferences: " + saved.what + ": " + saved.error.message() +
+               "; the stored preferences are unchanged");
+    return false;
+  }
   store.dirty = false;
   return true;
 }
