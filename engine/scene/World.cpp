@@ -56,6 +56,20 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root) {
   return added;
 }
 
+void Scene::AddRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
+  std::vector<SceneObject*> added;
+  added.reserve(roots.size());
+  for (auto& root : roots) {
+    assert(root != nullptr && root->m_parent == nullptr && root->m_scene == nullptr &&
+           "only detached roots can be added");
+    added.push_back(root.get());
+    m_roots.push_back(std::move(root));
+    added.back()->SetSceneInTree(this);
+    if (m_unloading) m_world.MarkDestroying(*added.back());
+  }
+  m_world.Reconcile(added);
+}
+
 World::World() : m_registry(std::make_unique<Registry>()), m_routines(std::make_unique<RoutineScheduler>()) {
   assert(g_current == nullptr && "only one world exists at a time");
   g_current = this;

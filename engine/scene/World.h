@@ -46,6 +46,9 @@ class Scene {
   SceneObject& CreateObject(std::string name);
   // Takes a detached tree as a new root; its lifecycle starts at once.
   SceneObject& AddRoot(std::unique_ptr<SceneObject> root);
+  // Takes several detached trees as new roots, in order, entering the scene as one tree does:
+  // every OnCreated of all of them before the first OnEnabled (a loaded scene document).
+  void AddRoots(std::vector<std::unique_ptr<SceneObject>> roots);
 
  private:
   friend class World;
@@ -120,6 +123,7 @@ class World {
   // Lifecycle machinery (WorldLifecycle.cpp).
   // Runs the hooks that the current state of `root`'s tree (or of one component) calls for.
   void Reconcile(SceneObject& root);
+  void Reconcile(std::span<SceneObject* const> roots);
   void Reconcile(Component& component);
   void ReconcileAll(std::span<Component* const> components);
   static bool WantsEnabled(const Component& component);

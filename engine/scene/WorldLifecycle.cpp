@@ -36,8 +36,13 @@ void CollectForDestruction(SceneObject& object, std::vector<Component*>& out) {
 // Hooks run in three passes over a snapshot of the affected components, each rechecking the
 // state before it calls, because any hook may change the tree under the ones still to come.
 void World::Reconcile(SceneObject& root) {
+  std::array<SceneObject*, 1> one{&root};
+  Reconcile(one);
+}
+
+void World::Reconcile(std::span<SceneObject* const> roots) {
   std::vector<Component*> components;
-  CollectTree(root, components, true);
+  for (SceneObject* root : roots) CollectTree(*root, components, true);
   ReconcileAll(components);
 }
 

@@ -189,6 +189,17 @@ TEST_F(WorldTest, FindsActiveObjectsByNameOrPath) {
   for (const auto& [query, expected] : cases) EXPECT_EQ(world.Find(query), expected) << query;
 }
 
+TEST_F(WorldTest, SeveralRootsEnterLikeOneTree) {
+  std::vector<std::unique_ptr<SceneObject>> roots;
+  roots.push_back(MakeObject("A", "a"));
+  roots.push_back(MakeObject("B", "b"));
+  ProbeOn(*roots[0]).onCreated = [&](Probe&) {
+    journal.push_back(world.Find("B") ? "B there" : "B missing");
+  };
+  scene.AddRoots(std::move(roots));
+  EXPECT_EQ(journal, (Journal{"a.created", "B there", "b.created", "a.enabled", "b.enabled"}));
+}
+
 TEST_F(WorldTest, UnloadSceneIsDeferred) {
   engine::Scene& level = world.CreateScene("Level");
   level.AddRoot(MakeObject("Thing", "t"));
