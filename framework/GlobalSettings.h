@@ -50,8 +50,8 @@ class GlobalSettings {
   }
 
  private:
-  GameSettings _game;
-  UnSerializableSettings _unSerializable;
+  GameSettings _game;  // NOLINT(readability-identifier-naming): the game's own names
+  UnSerializableSettings _unSerializable;  // NOLINT(readability-identifier-naming)
 };
 
 }  // namespace TovikFrameWork
