@@ -194,23 +194,31 @@ void World::MarkDestroying(Component& c) {
 }
 
 void World::DestroyNow(SceneObject& object) {
-  // Anything placed under the object since it was marked dies with it.
+  // Anything placed under the object since it was marked dies with it. A hook may move a live
+  // object under the dying tree while its end runs, so go over the tree again until a pass
+  // finds nobody left to end.
   MarkDestroying(object);
   std::vector<Component*> components;
-  CollectForDestruction(object, components);
-  for (auto it = components.rbegin(); it != components.rend(); ++it) {
-    Component* c = *it;
-    if (c->m_enabledHookRan) {
-      c->m_enabledHookRan = false;
-      c->OnDisabled();
+  for (bool anyHookRan = true; anyHookRan;) {
+    anyHookRan = false;
+    components.clear();
+    CollectForDestruction(object, components);
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+      Component* c = *it;
+      if (c->m_enabledHookRan) {
+        c->m_enabledHookRan = false;
+        anyHookRan = true;
+        c->OnDisabled();
+      }
     }
-  }
-  for (auto it = components.rbegin(); it != components.rend(); ++it) {
-    Component* c = *it;
-    // Cleared so that a part moved out of the dying tree by a hook cannot end a second time.
-    if (c->m_created) {
-      c->m_created = false;
-      c->OnDestroyed();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+      Component* c = *it;
+      // Cleared so that a component ends once, even if a hook moves it out of the dying tree.
+      if (c->m_created) {
+        c->m_created = false;
+        anyHookRan = true;
+        c->OnDestroyed();
+      }
     }
   }
   std::unique_ptr<SceneObject> self = object.TakeFromOwner();

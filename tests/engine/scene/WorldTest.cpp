@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
@@ -118,6 +120,21 @@ TEST_F(WorldTest, RemovalDuringWalkSkipsNobody) {
   ProbeOn(a).onTick = [&](Probe&) { ProbeOn(b).SetEnabled(false); };
   world.RunFrame(0.01f);
   EXPECT_EQ(journal, (Journal{"a.tick", "b.disabled", "c.tick", "a.late", "c.late"}));
+}
+
+TEST_F(WorldTest, ReenabledDuringTickJoinsFromLateTick) {
+  SceneObject& a = scene.AddRoot(MakeObject("A", "a"));
+  SceneObject& b = scene.AddRoot(MakeObject("B", "b"));
+  scene.AddRoot(MakeObject("C", "c"));
+  world.RunFrame(0.0f);
+  journal.clear();
+  ProbeOn(a).onTick = [&](Probe& self) {
+    ProbeOn(b).SetEnabled(false);
+    ProbeOn(b).SetEnabled(true);
+    self.onTick = nullptr;
+  };
+  world.RunFrame(0.01f);
+  EXPECT_EQ(journal, (Journal{"a.tick", "b.disabled", "b.enabled", "c.tick", "a.late", "b.late", "c.late"}));
 }
 
 TEST_F(WorldTest, TicksFollowUpdateOrderThenCreation) {
@@ -239,6 +256,172 @@ TEST_F(WorldTest, WarmFrameAllocatesNothing) {
   for (int i = 0; i < 20; ++i) world.RunFrame(0.025f);
   EXPECT_EQ(scope.Count(), 0u);
   EXPECT_EQ(world.Routines().RunningCount(), 20u);
+}
+
+// Random changes of the tree, made from inside hooks and routines as well as between frames,
+// must never break the order of any component's hooks.
+class Chaos {
+ public:
+  std::vector<std::string> violations;
+  int created = 0;
+  int destroyed = 0;
+
+  void Act(engine::World& world);
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+
+ private:
+  SceneObject* AnyObject() {
+    std::erase_if(m_objects, [](const Handle<SceneObject>& h) { return !h; });
+    return m_objects.empty()
+               ? nullptr
+               : m_objects[static_cast<std::size_t>(Pick(static_cast<int>(m_objects.size())))].Get();
+  }
+  void Create(engine::World& world);
+
+  std::mt19937 m_random{1};
+  std::vector<Handle<SceneObject>> m_objects;
+  int m_depth = 0;
+};
+
+class Checker : public engine::Component {
+ public:
+  Checker(Chaos& chaos, engine::World& world) : m_chaos(chaos), m_world(world) {}
+  ~Checker() override {
+    if (m_created && !m_destroyed) m_chaos.violations.push_back("freed without OnDestroyed");
+  }
+  void OnCreated() override {
+    Check(!m_created, "created twice");
+    m_created = true;
+    ++m_chaos.created;
+    Maybe();
+  }
+  void OnEnabled() override {
+    Check(m_created && !m_enabled && !m_destroyed, "enabled out of order");
+    m_enabled = true;
+    Maybe();
+  }
+  void OnStarted() override {
+    Check(m_enabled && !m_started, "started out of order");
+    m_started = true;
+    Maybe();
+  }
+  void FixedTick() override { Running("fixed tick"); }
+  void Tick() override { Running("tick"); }
+  void LateTick() override { Running("late tick"); }
+  void OnDisabled() override {
+    Check(m_enabled, "disabled while not enabled");
+    m_enabled = false;
+    Maybe();
+  }
+  void OnDestroyed() override {
+    Check(m_created && !m_enabled && !m_destroyed, "destroyed out of order");
+    m_destroyed = true;
+    ++m_chaos.destroyed;
+    Maybe();
+  }
+
+ private:
+  void Check(bool ok, const char* what) {
+    if (!ok) m_chaos.violations.push_back(std::string(what) + " at " + Owner().Path());
+  }
+  void Running(const char* hook) {
+    Check(m_enabled && m_started && !m_destroyed && IsActiveAndEnabled() && !Owner().IsDestroying(), hook);
+    Maybe();
+  }
+  void Maybe() {
+    if (m_chaos.Pick(4) == 0) m_chaos.Act(m_world);
+    if (m_chaos.Pick(20) == 0 && IsActiveAndEnabled() && !Owner().IsDestroying())
+      StartRoutine(Wander(m_chaos, m_world));
+  }
+  static engine::Routine Wander(Chaos& chaos, engine::World& world) {
+    for (int i = 0; i < 4; ++i) {
+      switch (chaos.Pick(3)) {
+        case 0:
+          co_await engine::NextFrame{};
+          break;
+        case 1:
+          co_await engine::EndOfFrame{};
+          break;
+        default:
+          co_await engine::WaitSeconds{0.03f};
+          break;
+      }
+      chaos.Act(world);
+    }
+  }
+
+  Chaos& m_chaos;
+  engine::World& m_world;
+  bool m_created = false;
+  bool m_enabled = false;
+  bool m_started = false;
+  bool m_destroyed = false;
+};
+
+void Chaos::Create(engine::World& world) {
+  auto object = std::make_unique<SceneObject>("O" + std::to_string(m_objects.size()));
+  for (int i = Pick(3); i-- > 0;) object->AddComponent<Checker>(*this, world);
+  if (Pick(2) == 0) object->CreateChild("Inner").AddComponent<Checker>(*this, world);
+  if (Pick(4) == 0) object->SetActive(false);
+  SceneObject* parent = AnyObject();
+  m_objects.emplace_back(object.get());
+  for (const auto& child : object->Children()) m_objects.emplace_back(child.get());
+  if (parent != nullptr && Pick(2) == 0) {
+    parent->AddChild(std::move(object));
+  } else {
+    world.Scenes()[static_cast<std::size_t>(Pick(static_cast<int>(world.Scenes().size())))]->AddRoot(
+        std::move(object));
+  }
+}
+
+void Chaos::Act(engine::World& world) {
+  if (m_depth > 3) return;
+  ++m_depth;
+  SceneObject* object = AnyObject();
+  switch (object == nullptr ? 0 : Pick(7)) {
+    case 0:
+      if (m_objects.size() < 80) Create(world);
+      break;
+    case 1:
+      world.Destroy(*object);
+      break;
+    case 2:
+      object->SetActive(!object->ActiveSelf());
+      break;
+    case 3:
+      if (auto* c = object->GetComponent<Checker>()) c->SetEnabled(!c->Enabled());
+      break;
+    case 4:
+      object->SetParent(Pick(3) == 0 ? nullptr : AnyObject(), Pick(2) == 0);
+      break;
+    case 5:
+      if (auto* c = object->GetComponent<Checker>()) world.Destroy(*c);
+      break;
+    default:
+      object->AddComponent<Checker>(*this, world);
+      break;
+  }
+  --m_depth;
+}
+
+TEST(WorldChaos, RandomChangesKeepEveryComponentsHookOrder) {
+  engine::Log::SetPrinting(false);
+  Chaos chaos;
+  {
+    World world;
+    world.CreateScene("Main");
+    world.CreateScene("Other");
+    const float frames[] = {0.0f, 0.01f, 0.02f, 0.05f};
+    for (int frame = 0; frame < 400; ++frame) {
+      for (int i = chaos.Pick(4); i-- > 0;) chaos.Act(world);
+      world.RunFrame(frames[chaos.Pick(4)]);
+    }
+    EXPECT_GT(chaos.destroyed, 50) << "the run destroyed things during frames";
+  }
+  engine::Log::SetPrinting(true);
+  EXPECT_EQ(chaos.violations, std::vector<std::string>{});
+  EXPECT_GT(chaos.created, 100);
+  EXPECT_EQ(chaos.created, chaos.destroyed);
 }
 
 TEST(WorldLifetime, OneWorldResetsTheClockAndEndsItsObjects) {
