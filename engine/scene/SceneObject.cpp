@@ -97,7 +97,12 @@ void SceneObject::Entered(Scene* oldScene) {
   if (world == nullptr) return;
   const bool dying =
       (m_parent != nullptr && m_parent->m_destroying) || (m_scene != nullptr && m_scene->m_unloading);
-  if (dying && !m_destroying) world->MarkDestroying(*this);
+  if (dying && !m_destroying) {
+    world->MarkDestroying(*this);
+  } else if (!dying && m_destroying) {
+    // Moved out from under a dying tree: it was destroyed with it, so it still goes this frame.
+    world->QueueDestroy(*this);
+  }
   world->Reconcile(*this);
 }
 

@@ -136,6 +136,7 @@ class World {
   void FlushUpdateList();
   void MarkDestroying(SceneObject& object);
   void MarkDestroying(Component& component);
+  void QueueDestroy(SceneObject& object);  // already marked; freed at the end of the frame
   void DestroyNow(SceneObject& object);
   void DestroyNow(Component& component);
   void RunStarts();

@@ -193,6 +193,10 @@ void World::MarkDestroying(Component& c) {
   m_routines->StopAll(c);
 }
 
+void World::QueueDestroy(SceneObject& object) {
+  m_registry->pendingDestroys.push_back(object.SelfHandle());
+}
+
 void World::DestroyNow(SceneObject& object) {
   // Anything placed under the object since it was marked dies with it. A hook may move a live
   // object under the dying tree while its end runs, so go over the tree again until a pass

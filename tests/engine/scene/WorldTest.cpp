@@ -187,6 +187,21 @@ TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(scene.Roots().size(), 2u);
 }
 
+TEST_F(WorldTest, PartMovedOutOfADestroyedTreeStillGoes) {
+  auto tree = MakeObject("R", "r");
+  SceneObject& c = tree->AddChild(MakeObject("C", "c"));
+  SceneObject& r = scene.AddRoot(std::move(tree));
+  const Handle<SceneObject> cHandle(&c);
+  journal.clear();
+  world.Destroy(r);
+  c.SetParent(nullptr);
+  EXPECT_TRUE(journal.empty()) << "no hook of a destroyed object runs before the end of the frame";
+  world.RunFrame(0.01f);
+  EXPECT_FALSE(cHandle);
+  EXPECT_TRUE(scene.Roots().empty());
+  EXPECT_EQ(journal, (Journal{"r.disabled", "r.destroyed", "c.disabled", "c.destroyed"}));
+}
+
 TEST_F(WorldTest, FindsActiveObjectsByNameOrPath) {
   SceneObject& a = scene.CreateObject("A");
   SceneObject& b = a.CreateChild("B");
