@@ -497,7 +497,7 @@ Scene* LoadSceneDocument(World& world, const std::filesystem::path& file, Templa
     return nullptr;
   }
   Scene& scene = world.CreateScene(document->name);
-  for (auto& root : document->roots) scene.AddRoot(std::move(root));
+  scene.AddRoots(std::move(document->roots));
   return &scene;
 }
 

@@ -210,6 +210,8 @@ TEST_F(Document, SceneDocumentBecomesAScene) {
   // Its references were set before its hooks ran.
   EXPECT_TRUE(link->sawTargetAtCreation);
   EXPECT_TRUE(link->sawFieldsAtCreation);
+  // The roots enter together: a later root is already in the scene when an earlier one is created.
+  EXPECT_EQ(link->rootsAtCreation, 3u);
   const engine::SceneObject& piece = *scene->Roots()[2];
   EXPECT_EQ(piece.GetTransform().LocalPosition(), (engine::Vec3{0, 0, 5}));
   EXPECT_EQ(piece.GetComponent<TestLink>()->target.Get(), piece.FindChild("Tip"));

@@ -12,6 +12,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace testkinds {
 
@@ -79,6 +80,7 @@ class TestLink : public engine::Component {
 
   bool sawTargetAtCreation = false;
   bool sawFieldsAtCreation = false;
+  std::size_t rootsAtCreation = 0;  // roots of its scene when OnCreated ran
 
   void Reflect(engine::FieldVisitor& v) override {
     engine::Field(v, "target", target);
@@ -88,6 +90,7 @@ class TestLink : public engine::Component {
   void OnCreated() override {
     sawTargetAtCreation = target.IsValid();
     sawFieldsAtCreation = fields.IsValid();
+    if (const engine::Scene* scene = Owner().GetScene()) rootsAtCreation = scene->Roots().size();
   }
 };
 
