@@ -50,7 +50,7 @@ class GlobalSettings {
   }
 
  private:
-  GameSettings _game;  // NOLINT(readability-identifier-naming): the game's own names
+  GameSettings _game;                      // NOLINT(readability-identifier-naming): the game's own names
   UnSerializableSettings _unSerializable;  // NOLINT(readability-identifier-naming)
 };
 

@@ -39,13 +39,25 @@ void Log::Write(LogLevel level, std::string_view text) {
   for (LogCapture* capture : state.captures) capture->m_entries.push_back({level, std::string(text)});
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::SetPrintLevel(LogLevel level) { State().printLevel = level; }
-void Log::SetPrinting(bool enabled) { State().printing = enabled; }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
+void Log::SetPrintLevel(LogLevel level) {
+  State().printLevel = level;
+}
+void Log::SetPrinting(bool enabled) {
+  State().printing = enabled;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+  State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& captures = State().captures;

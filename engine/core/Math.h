@@ -17,11 +17,21 @@ inline constexpr float Rad2Deg = 180.0f / Pi;
 inline constexpr float NormalizeEpsilon = 0.00001f;
 
 // Clamps t to [0, 1] before it blends, so lerp never overshoots its ends.
-constexpr float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
-constexpr float Clamp(float value, float lo, float hi) { return value < lo ? lo : (value > hi ? hi : value); }
-constexpr int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi : value); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float Clamp01(float t) {
+  return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
+constexpr float Clamp(float value, float lo, float hi) {
+  return value < lo ? lo : (value > hi ? hi : value);
+}
+constexpr int Clamp(int value, int lo, int hi) {
+  return value < lo ? lo : (value > hi ? hi : value);
+}
+constexpr float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+constexpr float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 // |b − a| < max(0.000001 × max(|a|, |b|), 8 × the smallest positive float).
 bool Approximately(float a, float b);
 // Moves `current` toward `target` by at most `maxDelta`, never past it.

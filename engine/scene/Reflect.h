@@ -70,10 +70,14 @@ class FieldVisitor {
 };
 
 template <class T>
-concept Reflectable = requires(T& t, FieldVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T& t, FieldVisitor& v) {
+  t.Reflect(v);
+};
 
 template <class T>
-concept VisitableScalar = requires(FieldVisitor& v, T& t) { v.Visit(std::string_view{}, t); };
+concept VisitableScalar = requires(FieldVisitor& v, T& t) {
+  v.Visit(std::string_view{}, t);
+};
 
 template <class T>
 void Field(FieldVisitor& v, std::string_view name, T& value);
