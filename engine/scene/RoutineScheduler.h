@@ -34,8 +34,8 @@ class RoutineScheduler {
 
  private:
   struct Entry {
-    RoutineId id;
-    Component* owner;
+    RoutineId id = 0;
+    Component* owner = nullptr;
     Routine::Handle top;   // the routine that was started
     Routine::Handle leaf;  // the innermost nested routine, the one waiting
     bool running = false;
