@@ -18,8 +18,9 @@ constexpr const char* StartupScene = "Project/Scenes/Launcher.scene";
 std::string Summary(std::int64_t framesRun) {
   std::ostringstream line;
   line << "summary: frames=" << framesRun;
-  // The progress keys are left out when the tuning asset is missing, rather than made up.
-  if (auto settings = TovikFrameWork::GlobalSettings::Instance()) {
+  // The progress keys are left out when the tuning asset is missing, rather than made up; the
+  // loaded asset is read as it is, without another attempt to load a missing one.
+  if (const auto& settings = TovikFrameWork::GlobalSettings::instance) {
     auto& game = settings->Game();
     const int gold = game.GetInt("GoldNum");
     line << " level=" << game.CurLevel << " levelRow=" << game.CurLeveId << " gold=" << (gold < 0 ? 0 : gold);

@@ -237,31 +237,16 @@ void DocumentReader::ReadHeader(const Json& json, SceneObject& object, const std
   // that are present are applied, so a placed template keeps what its own file says.
   JsonFieldReader reader(json, m_errors, FieldPrefix(docPath));
   Transform& transform = object.GetTransform();
-  if (json.contains("active")) {
-    bool active = object.ActiveSelf();
-    reader.Visit("active", active);
-    object.SetActive(active);
-  }
-  if (json.contains("layer")) {
-    std::int32_t layer = object.Layer();
-    reader.Visit("layer", layer);
-    object.SetLayer(layer);
-  }
-  if (json.contains("position")) {
-    Vec3 position = transform.LocalPosition();
-    reader.Visit("position", position);
-    transform.SetLocalPosition(position);
-  }
-  if (json.contains("euler")) {
-    Vec3 euler = transform.LocalEulerAngles();
-    reader.Visit("euler", euler);
-    transform.SetLocalEulerAngles(euler);
-  }
-  if (json.contains("scale")) {
-    Vec3 scale = transform.LocalScale();
-    reader.Visit("scale", scale);
-    transform.SetLocalScale(scale);
-  }
+  const auto apply = [&](const char* key, auto value, auto set) {
+    if (!json.contains(key)) return;
+    reader.Visit(key, value);
+    set(value);
+  };
+  apply("active", object.ActiveSelf(), [&](bool v) { object.SetActive(v); });
+  apply("layer", std::int32_t{object.Layer()}, [&](std::int32_t v) { object.SetLayer(v); });
+  apply("position", transform.LocalPosition(), [&](const Vec3& v) { transform.SetLocalPosition(v); });
+  apply("euler", transform.LocalEulerAngles(), [&](const Vec3& v) { transform.SetLocalEulerAngles(v); });
+  apply("scale", transform.LocalScale(), [&](const Vec3& v) { transform.SetLocalScale(v); });
 }
 
 void DocumentReader::ReadComponents(const Json& list, SceneObject& object, const std::string& docPath) {

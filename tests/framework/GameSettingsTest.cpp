@@ -6,25 +6,12 @@
 #include "engine/platform/Paths.h"
 #include "framework/GameSettings.h"
 #include "framework/GlobalSettings.h"
-#include "tests/support/TempDir.h"
+#include "tests/framework/SettingsFixture.h"
 
 namespace TovikFrameWork {
 namespace {
 
-class GameSettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::Paths::SetPersistentDataDir(dataDir.Path());
-    GlobalSettings::SetInstance(std::make_shared<GlobalSettings>());
-  }
-  void TearDown() override {
-    GlobalSettings::SetInstance(nullptr);
-    engine::Paths::SetPersistentDataDir(std::nullopt);
-  }
-  GameSettings& Game() { return GlobalSettings::Instance()->Game(); }
-
-  testsupport::TempDir dataDir;
-};
+class GameSettingsTest : public SettingsFixture {};
 
 TEST_F(GameSettingsTest, MissingKeysGiveTheMissingValueOfTheirType) {
   EXPECT_FALSE(Game().GetBool("FirstEnterMenu"));

@@ -18,6 +18,7 @@
 #include "engine/platform/Paths.h"
 #include "framework/GlobalSettings.h"
 #include "framework/SettingsFile.h"
+#include "tests/framework/SettingsFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace TovikFrameWork {
@@ -135,25 +136,13 @@ GameSettings Changed() {
   return g;
 }
 
-class GlobalSettingsTest : public ::testing::Test {
+class GlobalSettingsTest : public SettingsFixture {
  protected:
-  void SetUp() override {
-    engine::Paths::SetPersistentDataDir(dataDir.Path());
-    GlobalSettings::SetInstance(std::make_shared<GlobalSettings>());
-  }
-  void TearDown() override {
-    GlobalSettings::SetInstance(nullptr);
-    engine::Paths::SetPersistentDataDir(std::nullopt);
-    engine::Paths::SetAssetsDir(std::nullopt);
-  }
-  static GameSettings& Game() { return GlobalSettings::Instance()->Game(); }
   static Bytes SavedBytes(const GameSettings& game) {
     Game() = game;
     GlobalSettings::Save();
     return ReadBytes(GlobalSettings::FilePath());
   }
-
-  testsupport::TempDir dataDir;
 };
 
 TEST_F(GlobalSettingsTest, EveryFieldSurvivesSaveAndLoad) {
