@@ -10,7 +10,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/World.h"
-#include "shell/GameRunner.h"
+#include "shell/start/GameRunner.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -19,8 +19,8 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "shell/GameRunner.h"
-#include "shell/GameTypes.h"
+#include "shell/start/GameRunner.h"
+#include "shell/start/GameTypes.h"
 #include "tests/support/TempDir.h"
 
 namespace {

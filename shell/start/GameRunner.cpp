@@ -1,4 +1,4 @@
-#include "shell/GameRunner.h"
+#include "shell/start/GameRunner.h"
 
 #include <sstream>
 
@@ -7,7 +7,7 @@
 #include "engine/scene/Document.h"
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
-#include "shell/GameTypes.h"
+#include "shell/start/GameTypes.h"
 
 namespace Brindle {
 

@@ -1,4 +1,4 @@
-#include "shell/GameTypes.h"
+#include "shell/start/GameTypes.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ClassCatalog.h"

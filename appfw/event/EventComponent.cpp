@@ -1,0 +1,122 @@
+#include "appfw/event/EventComponent.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace appfw {
+
+std::size_t EventComponent::Count(int id) const {
+  const auto it = m_handlers.find(id);
+  if (it == m_handlers.end()) return 0;
+  return static_cast<std::size_t>(std::count_if(it->second.slots.begin(), it->second.slots.end(),
+                                                [](const Slot& slot) { return !slot.removed; }));
+}
+
+bool EventComponent::Check(int id, const EventHandler& handler) const {
+  const auto it = m_handlers.find(id);
+  if (it == m_handlers.end()) return false;
+  return std::any_of(it->second.slots.begin(), it->second.slots.end(),
+                     [&](const Slot& slot) { return !slot.removed && slot.handler == handler; });
+}
+
+void EventComponent::Subscribe(int id, EventHandler handler) {
+  if (!handler) {
+    engine::Log::Error("event bus: an empty handler cannot subscribe to event " + std::to_string(id));
+    return;
+  }
+  if (Check(id, handler)) {
+    engine::Log::Error("event bus: this handler is already subscribed to event " + std::to_string(id));
+    return;
+  }
+  m_handlers[id].slots.push_back(Slot{std::move(handler), false});
+}
+
+void EventComponent::Unsubscribe(int id, const EventHandler& handler) {
+  const auto it = m_handlers.find(id);
+  if (it != m_handlers.end()) {
+    HandlerList& list = it->second;
+    for (auto slot = list.slots.begin(); slot != list.slots.end(); ++slot) {
+      if (slot->removed || !(slot->handler == handler)) continue;
+      if (list.delivering > 0) {
+        // The list is being walked: mark now, compact once the walk is over.
+        slot->removed = true;
+        list.hasRemoved = true;
+      } else {
+        list.slots.erase(slot);
+      }
+      return;
+    }
+  }
+  engine::Log::Warning("event bus: unsubscribing a handler that is not subscribed to event " +
+                       std::to_string(id));
+}
+
+void EventComponent::Fire(EventSender sender, GameEventArgs* args) {
+  if (args == nullptr) {
+    engine::Log::Error("event bus: cannot fire a null event");
+    return;
+  }
+  m_queue.push_back(Queued{std::move(sender), args});
+}
+
+void EventComponent::FireNow(EventSender sender, GameEventArgs* args) {
+  if (args == nullptr) {
+    engine::Log::Error("event bus: cannot fire a null event");
+    return;
+  }
+  Handle(sender, *args);
+  ReferencePool::Release(args);
+}
+
+void EventComponent::Handle(const EventSender& sender, GameEventArgs& args) {
+  const auto it = m_handlers.find(args.Id());
+  if (it == m_handlers.end()) return;
+  HandlerList& list = it->second;
+  // Handlers added during this delivery land beyond `count` and wait for the next event. The
+  // vector may grow while a handler runs, so each slot is read anew by index.
+  const std::size_t count = list.slots.size();
+  ++list.delivering;
+  for (std::size_t i = 0; i < count && i < list.slots.size(); ++i) {
+    if (list.slots[i].removed) continue;
+    // A copy: the handler may unsubscribe itself, or subscribe others, while it runs.
+    const EventHandler handler = list.slots[i].handler;
+    handler(sender, args);
+  }
+  --list.delivering;
+  if (list.delivering == 0 && list.hasRemoved) {
+    std::erase_if(list.slots, [](const Slot& slot) { return slot.removed; });
+    list.hasRemoved = false;
+  }
+}
+
+void EventComponent::Deliver() {
+  // Only what was queued before this pass: events fired by its handlers wait for the next
+  // update, so a handler that fires its own event cannot keep the pass from ending.
+  m_delivering.swap(m_queue);
+  for (Queued& queued : m_delivering) {
+    Handle(queued.sender, *queued.args);
+    ReferencePool::Release(queued.args);
+    queued.args = nullptr;
+  }
+  m_delivering.clear();
+}
+
+void EventComponent::ReleaseQueued() {
+  for (Queued& queued : m_queue) ReferencePool::Release(queued.args);
+  m_queue.clear();
+}
+
+void EventComponent::OnShutdown(ShutdownType /*type*/) {
+  ReleaseQueued();
+  m_handlers.clear();
+}
+
+void EventComponent::OnDestroyed() {
+  ReleaseQueued();
+  m_handlers.clear();
+  FrameworkComponent::OnDestroyed();
+}
+
+}  // namespace appfw

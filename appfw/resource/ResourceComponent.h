@@ -1,0 +1,92 @@
+#pragma once
+
+// Asynchronous loading of assets by asset path ("Assets/Project/Prefabs/Coin.prefab"). Files are
+// read on a worker thread; every result, success or failure, is delivered on the main thread in
+// the component's update, in the order the loads completed. Two sources: editor mode reads the
+// loose files under the assets folder; package mode reads one packed file made by brindle-pack.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "appfw/base/FrameworkComponent.h"
+#include "appfw/base/UserData.h"
+
+namespace engine {
+class SceneObject;
+class TemplateLibrary;
+}  // namespace engine
+
+namespace appfw {
+
+// How the game finds its resources besides the editor's loose files (BaseComponent decides
+// whether the editor mode is on).
+enum class ResourceMode { Unspecified = 0, Package = 1, Updatable = 2, UpdatableWhilePlaying = 3 };
+
+enum class LoadResourceStatus { Success, NotExist, NotReady, DependencyError, TypeError, AssetError };
+
+// A loaded asset. `bytes` holds the file's contents. For a template (".prefab") `prototype` is
+// the parsed template, owned by the component's template library; place copies of it with
+// engine::Instantiate. The asset stays valid while the component lives.
+struct Asset {
+  std::string name;
+  std::shared_ptr<const std::string> bytes;
+  const engine::SceneObject* prototype = nullptr;
+};
+
+struct LoadAssetCallbacks {
+  // assetName, asset, seconds from request to delivery, the request's user data.
+  std::function<void(const std::string&, const Asset&, float, const UserData&)> success;
+  // assetName, status, error message (names the file and the problem), the request's user data.
+  std::function<void(const std::string&, LoadResourceStatus, const std::string&, const UserData&)> failure;
+};
+
+class ResourceComponent final : public FrameworkComponent {
+ public:
+  ResourceComponent();
+  ~ResourceComponent() override;
+
+  int UpdateOrder() const override { return UpdateOrders::Resource; }
+  void Reflect(engine::FieldVisitor& visitor) override;
+  void OnCreated() override;
+  void Tick() override { DeliverCompleted(); }
+  void OnDestroyed() override;
+  void OnShutdown(ShutdownType type) override;
+
+  ResourceMode GetResourceMode() const { return m_resourceMode; }
+  void SetResourceMode(ResourceMode mode) { m_resourceMode = mode; }
+  // True when assets come from the loose files (the BaseComponent's editor flag decides).
+  bool EditorMode() const;
+
+  // Package mode: opens the packed file (PackagePath(), checked entry by entry) and calls
+  // `onComplete` on the main thread in a later update. A missing or damaged package is logged
+  // naming the file and the problem, and `onComplete` is not called.
+  void InitResources(std::function<void()> onComplete);
+  // The packed file package mode reads: "<assets folder>/Resources.pack" unless set.
+  std::string PackagePath() const;
+
+  // Starts loading `assetName`. Higher `priority` is read first among waiting loads. Exactly one
+  // of the callbacks runs later on the main thread; never before LoadAsset returns.
+  void LoadAsset(std::string_view assetName, int priority, LoadAssetCallbacks callbacks,
+                 UserData userData = {});
+  // Whether the current source has the asset (a file check; does not load it).
+  bool HasAsset(std::string_view assetName) const;
+  // Loads still waiting or reading.
+  std::size_t LoadingCount() const;
+
+  // The parsed templates of loaded ".prefab" assets. Nested templates are read through the
+  // same source.
+  engine::TemplateLibrary& Templates();
+
+  // Delivers the results that completed since the last call. Tick calls it every frame.
+  void DeliverCompleted();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  ResourceMode m_resourceMode = ResourceMode::Unspecified;
+};
+
+}  // namespace appfw
