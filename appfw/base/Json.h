@@ -1,0 +1,53 @@
+#pragma once
+
+// The layer's JSON utility. Every conversion goes through one helper object that the
+// application installs (the game installs its own); without one, conversions fail.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace appfw {
+
+// Converts between text and JSON values. Parse throws nlohmann::json::exception on bad text.
+class IJsonHelper {
+ public:
+  virtual ~IJsonHelper() = default;
+  virtual std::string ToJson(const nlohmann::json& value) = 0;
+  virtual nlohmann::json Parse(std::string_view text) = 0;
+};
+
+class Json {
+ public:
+  // The helper is not owned; it must outlive its use. Null removes it.
+  static void SetJsonHelper(IJsonHelper* helper);
+  static IJsonHelper* Helper();
+
+  // `value` as JSON text (through nlohmann's to_json for T); empty when there is no helper.
+  template <class T>
+  static std::string ToJson(const T& value) {
+    IJsonHelper* helper = Helper();
+    if (helper == nullptr) return {};
+    return helper->ToJson(nlohmann::json(value));
+  }
+
+  // `text` read as a T (through nlohmann's from_json for T). Empty when there is no helper, the
+  // text is not JSON, or it does not have T's shape; `error` then says why.
+  template <class T>
+  static std::optional<T> ToObject(std::string_view text, std::string* error = nullptr) {
+    IJsonHelper* helper = Helper();
+    if (helper == nullptr) {
+      if (error) *error = "no JSON helper is installed";
+      return std::nullopt;
+    }
+    try {
+      return helper->Parse(text).template get<T>();
+    } catch (const nlohmann::json::exception& e) {
+      if (error) *error = e.what();
+      return std::nullopt;
+    }
+  }
+};
+
+}  // namespace appfw
