@@ -1,5 +1,7 @@
 #include "shell/GameEntry.h"
 
+#include "appfw/base/FrameworkComponent.h"
+#include "appfw/event/EventComponent.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
@@ -35,16 +37,14 @@ void GameEntry::FixedTick() {
   IManager<>::FixedUpdate();
 }
 
-// The accessors keep their services (the managers may still hold on to them); only the started
-// flag goes with the entry.
+// The services live on the entry's object and go with it, so the accessors are emptied rather
+// than left pointing at destroyed components (a world that ends, or a test's next world).
 void GameEntry::OnDestroyed() {
   s_started = false;
+  ClearAccessors();
 }
 
-// The application framework's services register on the entry object once that layer is part
-// of the build; until then every lookup finds nothing and the accessors stay empty, which the
-// rest of the game already has to tolerate for optional services.
-void GameEntry::InitBuiltinComponents() {
+void GameEntry::ClearAccessors() {
   s_base = nullptr;
   s_config = nullptr;
   s_dataNode = nullptr;
@@ -53,6 +53,34 @@ void GameEntry::InitBuiltinComponents() {
   s_download = nullptr;
   s_entity = nullptr;
   s_event = nullptr;
+  s_fsm = nullptr;
+  s_network = nullptr;
+  s_objectPool = nullptr;
+  s_procedure = nullptr;
+  s_resource = nullptr;
+  s_scene = nullptr;
+  s_setting = nullptr;
+  s_sound = nullptr;
+  s_ui = nullptr;
+  s_webRequest = nullptr;
+  s_builtinData = nullptr;
+  s_sdk = nullptr;
+  RemoteConfig = nullptr;
+}
+
+// One lookup per service kind, in the order of the accessors. The configuration, data-node,
+// debugger, download, state-machine, network and object-pool services are not part of this build
+// (no game code uses them), so those lookups always find nothing, as for any missing component.
+void GameEntry::InitBuiltinComponents() {
+  using appfw::FrameworkRegistry;
+  s_base = nullptr;
+  s_config = nullptr;
+  s_dataNode = nullptr;
+  s_dataTable = nullptr;
+  s_debugger = nullptr;
+  s_download = nullptr;
+  s_entity = nullptr;
+  s_event = FrameworkRegistry::Get<appfw::EventComponent>();
   s_fsm = nullptr;
   s_network = nullptr;
   s_objectPool = nullptr;

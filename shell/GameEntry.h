@@ -74,6 +74,7 @@ class GameEntry : public engine::Component {
  private:
   static void InitBuiltinComponents();
   static void InitCustomComponents();
+  static void ClearAccessors();
 
   inline static appfw::BaseComponent* s_base = nullptr;
   inline static appfw::ConfigComponent* s_config = nullptr;

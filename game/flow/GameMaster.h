@@ -1,11 +1,12 @@
 #pragma once
 
 #include "framework/IManager.h"
+#include "game/flow/EnumGameState.h"
 
 namespace Brindle {
 
-// The global game state and the publication of game events.
-// Created and ticked by the manager registry; its gameplay arrives with the rest of its subsystem.
+// Holds the one global game state and announces every change of it (GameStateChangeEventArgs,
+// delivered on the bus's next update: the state itself changes at once).
 class GameMaster : public TovikFrameWork::IManager<GameMaster> {
  public:
   // Created after the other managers, once the services they offer exist.
@@ -13,6 +14,16 @@ class GameMaster : public TovikFrameWork::IManager<GameMaster> {
 
   GameMaster();
   ~GameMaster() override;
+
+  EnumGameState CurGameState() const { return m_curGameState; }
+
+  // Starts in Wait; fires nothing.
+  void Init() override;
+  // Sets the state and fires GameStateChangeEventArgs; the current state again does nothing.
+  void ChangeStage(EnumGameState newState);
+
+ private:
+  EnumGameState m_curGameState = EnumGameState::Wait;
 };
 
 }  // namespace Brindle
