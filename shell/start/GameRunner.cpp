@@ -7,6 +7,7 @@
 #include "engine/scene/Document.h"
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
+#include "game/flow/GameMaster.h"
 #include "shell/start/GameTypes.h"
 
 namespace Brindle {
@@ -18,6 +19,7 @@ constexpr const char* StartupScene = "Project/Scenes/Launcher.scene";
 std::string Summary(std::int64_t framesRun) {
   std::ostringstream line;
   line << "summary: frames=" << framesRun;
+  if (const GameMaster* master = GameMaster::Instance()) line << " state=" << ToString(master->CurGameState());
   // The progress keys are left out when the tuning asset is missing, rather than made up; the
   // loaded asset is read as it is, without another attempt to load a missing one.
   if (const auto& settings = TovikFrameWork::GlobalSettings::instance) {

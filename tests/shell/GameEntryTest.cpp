@@ -179,14 +179,14 @@ TEST_F(GameEntryTest, MissingTuningAssetStopsTheStartAndNamesIt) {
 TEST_F(GameEntryTest, HeadlessRunReportsStoredProgressAndWritesNothingItself) {
   Brindle::RunResult first = Brindle::RunHeadless({.frames = 120});
   EXPECT_EQ(first.exitCode, 0);
-  EXPECT_EQ(first.summary, "summary: frames=120 level=1 levelRow=0 gold=0");
+  EXPECT_EQ(first.summary, "summary: frames=120 state=Wait level=1 levelRow=0 gold=0");
   EXPECT_TRUE(std::filesystem::is_empty(m_data.Path()));
 
   // Gold stored by an earlier run is what the next run reports.
   GlobalSettings::Instance()->Game().SetInt("GoldNum", 40);
   Reset();
   Brindle::RunResult second = Brindle::RunHeadless({.frames = 10});
-  EXPECT_EQ(second.summary, "summary: frames=10 level=1 levelRow=0 gold=40");
+  EXPECT_EQ(second.summary, "summary: frames=10 state=Wait level=1 levelRow=0 gold=40");
 }
 
 }  // namespace
