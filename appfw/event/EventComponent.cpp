@@ -92,15 +92,25 @@ void EventComponent::Handle(const EventSender& sender, GameEventArgs& args) {
 }
 
 void EventComponent::Deliver() {
+  // A handler that asks for a delivery while one runs would swap the batch being walked.
+  if (m_inDeliver) {
+    engine::Log::Warning(
+        "event bus: a delivery was asked for while one is running; the events wait for the next pass");
+    return;
+  }
+  m_inDeliver = true;
   // Only what was queued before this pass: events fired by its handlers wait for the next
   // update, so a handler that fires its own event cannot keep the pass from ending.
   m_delivering.swap(m_queue);
+  // Both vectors keep the larger capacity, so that one warm pass is enough to allocate nothing.
+  if (m_queue.capacity() < m_delivering.capacity()) m_queue.reserve(m_delivering.capacity());
   for (Queued& queued : m_delivering) {
     Handle(queued.sender, *queued.args);
     ReferencePool::Release(queued.args);
     queued.args = nullptr;
   }
   m_delivering.clear();
+  m_inDeliver = false;
 }
 
 void EventComponent::ReleaseQueued() {
@@ -108,14 +118,33 @@ void EventComponent::ReleaseQueued() {
   m_queue.clear();
 }
 
+EventComponent::~EventComponent() {
+  // A bus that never entered a scene has no OnDestroyed; its queued args still go back.
+  ReleaseQueued();
+}
+
+void EventComponent::DropHandlers() {
+  for (auto it = m_handlers.begin(); it != m_handlers.end();) {
+    HandlerList& list = it->second;
+    if (list.delivering > 0) {
+      // A shutdown asked for by a handler: the list is being walked, so it is only marked.
+      for (Slot& slot : list.slots) slot.removed = true;
+      list.hasRemoved = !list.slots.empty();
+      ++it;
+    } else {
+      it = m_handlers.erase(it);
+    }
+  }
+}
+
 void EventComponent::OnShutdown(ShutdownType /*type*/) {
   ReleaseQueued();
-  m_handlers.clear();
+  DropHandlers();
 }
 
 void EventComponent::OnDestroyed() {
   ReleaseQueued();
-  m_handlers.clear();
+  DropHandlers();
   FrameworkComponent::OnDestroyed();
 }
 

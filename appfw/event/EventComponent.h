@@ -19,6 +19,11 @@ namespace appfw {
 
 class EventComponent final : public FrameworkComponent {
  public:
+  EventComponent() = default;
+  ~EventComponent() override;
+  EventComponent(const EventComponent&) = delete;
+  EventComponent& operator=(const EventComponent&) = delete;
+
   int UpdateOrder() const override { return UpdateOrders::Event; }
   void Tick() override { Deliver(); }
   void OnShutdown(ShutdownType type) override;
@@ -64,10 +69,12 @@ class EventComponent final : public FrameworkComponent {
 
   void Handle(const EventSender& sender, GameEventArgs& args);
   void ReleaseQueued();
+  void DropHandlers();
 
   std::unordered_map<int, HandlerList> m_handlers;
   std::vector<Queued> m_queue;
   std::vector<Queued> m_delivering;  // the batch being delivered; kept for its capacity
+  bool m_inDeliver = false;
 };
 
 }  // namespace appfw

@@ -31,7 +31,7 @@ void DestroyChain(Routine::Handle top) {
   }
 }
 
-void LogFailure(const Component& owner, const std::exception_ptr& failure) {
+void LogFailure(const Component* owner, const std::exception_ptr& failure) {
   std::string what = "an unknown exception";
   try {
     std::rethrow_exception(failure);
@@ -39,9 +39,13 @@ void LogFailure(const Component& owner, const std::exception_ptr& failure) {
     what = e.what();
   } catch (...) {
   }
-  std::string kind(owner.KindName());
-  if (kind.empty()) kind = typeid(owner).name();
-  Log::Error("Routine of " + kind + " on '" + owner.Owner().Path() + "' ended by an exception: " + what);
+  if (owner == nullptr) {
+    Log::Error("Detached routine ended by an exception: " + what);
+    return;
+  }
+  std::string kind(owner->KindName());
+  if (kind.empty()) kind = typeid(*owner).name();
+  Log::Error("Routine of " + kind + " on '" + owner->Owner().Path() + "' ended by an exception: " + what);
 }
 
 }  // namespace
@@ -60,6 +64,32 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
   ++owner.m_routineCount;
   Run(m_entries.size() - 1);
   return id;
+}
+
+RoutineId RoutineScheduler::StartDetached(Routine routine) {
+  assert(routine.Valid() && "starting an empty routine");
+  const RoutineId id = m_nextId++;
+  Routine::Handle h = routine.Release();
+  m_entries.push_back(Entry{id, nullptr, h, h});
+  Run(m_entries.size() - 1);
+  return id;
+}
+
+void RoutineScheduler::StopDetached(RoutineId id) {
+  for (Entry& e : m_entries) {
+    if (e.id == id && e.owner == nullptr && !e.ended) {
+      RequestStop(e);
+      break;
+    }
+  }
+  Compact();
+}
+
+bool RoutineScheduler::IsDetachedRunning(RoutineId id) const {
+  for (const Entry& e : m_entries) {
+    if (e.id == id && e.owner == nullptr) return !e.ended && !e.stopRequested;
+  }
+  return false;
 }
 
 void RoutineScheduler::Stop(const Component& owner, RoutineId id) {
@@ -149,7 +179,7 @@ void RoutineScheduler::Run(std::size_t index) {
     // The routine may have started others: the vector may have moved.
     Entry& e = m_entries[index];
     if (h.promise().failure) {
-      LogFailure(*e.owner, h.promise().failure);
+      LogFailure(e.owner, h.promise().failure);
       End(e);
       break;
     }
@@ -188,7 +218,7 @@ void RoutineScheduler::End(Entry& entry) {
   entry.top = entry.leaf = {};
   entry.ended = true;
   entry.running = false;
-  --entry.owner->m_routineCount;
+  if (entry.owner != nullptr) --entry.owner->m_routineCount;
 }
 
 void RoutineScheduler::RequestStop(Entry& entry) {

@@ -26,6 +26,13 @@ class RoutineScheduler {
   void Stop(const Component& owner, RoutineId id);
   void StopAll(const Component& owner);
   bool IsRunning(const Component& owner, RoutineId id) const;
+
+  // A routine that belongs to no component (a delayed call that must outlive whoever asked for
+  // it): it runs until it ends or StopDetached is called, and its frame is destroyed with the
+  // scheduler, so it never outlives the world. Runs to its first wait at once; returns its id.
+  RoutineId StartDetached(Routine routine);
+  void StopDetached(RoutineId id);
+  bool IsDetachedRunning(RoutineId id) const;
   std::size_t RunningCount() const;
 
   // Phase 5: next-frame and timed waits that are due. Phase 7: end-of-frame waits.
@@ -35,9 +42,9 @@ class RoutineScheduler {
  private:
   struct Entry {
     RoutineId id = 0;
-    Component* owner = nullptr;
-    Routine::Handle top;   // the routine that was started
-    Routine::Handle leaf;  // the innermost nested routine, the one waiting
+    Component* owner = nullptr;  // null for a detached routine
+    Routine::Handle top;         // the routine that was started
+    Routine::Handle leaf;        // the innermost nested routine, the one waiting
     bool running = false;
     bool stopRequested = false;
     bool ended = false;
