@@ -1,5 +1,6 @@
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/event/EventComponent.h"
+#include "appfw/resource/ResourceComponent.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace appfw {
@@ -9,6 +10,7 @@ void RegisterFrameworkComponents() {
   if (registered) return;
   registered = true;
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
+  engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
 }
 
 }  // namespace appfw

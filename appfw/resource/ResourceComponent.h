@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/base/UserData.h"
@@ -64,8 +65,10 @@ class ResourceComponent final : public FrameworkComponent {
   // `onComplete` on the main thread in a later update. A missing or damaged package is logged
   // naming the file and the problem, and `onComplete` is not called.
   void InitResources(std::function<void()> onComplete);
-  // The packed file package mode reads: "<assets folder>/Resources.pack" unless set.
+  // The packed file package mode reads: "<assets folder>/Resources.pack" unless set (a relative
+  // path is taken from the assets folder).
   std::string PackagePath() const;
+  void SetPackagePath(std::string path) { m_packagePath = std::move(path); }
 
   // Starts loading `assetName`. Higher `priority` is read first among waiting loads. Exactly one
   // of the callbacks runs later on the main thread; never before LoadAsset returns.
@@ -84,9 +87,14 @@ class ResourceComponent final : public FrameworkComponent {
   void DeliverCompleted();
 
  private:
+  // Stops the reader, drops every pending load (no callback runs for them) and takes back the
+  // package this component installed.
+  void DropAll();
+
   struct Impl;
   std::unique_ptr<Impl> m_impl;
   ResourceMode m_resourceMode = ResourceMode::Unspecified;
+  std::string m_packagePath;
 };
 
 }  // namespace appfw

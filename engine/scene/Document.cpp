@@ -1,14 +1,13 @@
 #include "engine/scene/Document.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Clone.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -61,21 +60,8 @@ std::string TypeOfJson(const Json& value) {
   }
 }
 
-std::optional<Json> ReadDocumentJson(const std::filesystem::path& file, const std::string& label,
-                                     std::vector<FieldError>& errors) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    errors.push_back({label, "no such file (" + file.string() + ")"});
-    return std::nullopt;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back({label, "cannot be read (" + file.string() + ")"});
-    return std::nullopt;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+std::optional<Json> ParseDocumentJson(std::string_view text, const std::string& label,
+                                      std::vector<FieldError>& errors) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
@@ -88,6 +74,18 @@ std::optional<Json> ReadDocumentJson(const std::filesystem::path& file, const st
     errors.push_back({label, "not valid JSON: " + what});
     return std::nullopt;
   }
+}
+
+// Documents come through the installed asset source, so that a package can serve them.
+std::optional<Json> ReadDocumentJson(const std::filesystem::path& file, const std::string& label,
+                                     std::vector<FieldError>& errors) {
+  std::string error;
+  const std::optional<std::string> text = ReadAssetFile(file, error);
+  if (!text) {
+    errors.push_back({label, error});
+    return std::nullopt;
+  }
+  return ParseDocumentJson(*text, label, errors);
 }
 
 std::unique_ptr<SceneObject> LoadTemplateIn(const std::filesystem::path& file,
@@ -339,8 +337,7 @@ const SceneObject* DocumentReader::NestedTemplate(const std::string& assetPath, 
   if (const auto it = m_context.ownTemplates.find(key); it != m_context.ownTemplates.end())
     return it->second.get();
 
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  if (!AssetFileExists(file)) {
     Error(docPath, "no template at '" + assetPath + "' (" + file.string() + ")");
     return nullptr;
   }
@@ -392,17 +389,14 @@ std::string LabelOf(const std::filesystem::path& file) {
   return file.filename().string();
 }
 
-std::unique_ptr<SceneObject> LoadTemplateIn(const std::filesystem::path& file,
-                                            std::vector<FieldError>& errors, LoadContext& context) {
+std::unique_ptr<SceneObject> LoadTemplateJson(const std::filesystem::path& file, const Json& json,
+                                              std::vector<FieldError>& errors, LoadContext& context) {
   const std::string label = LabelOf(file);
   const std::size_t errorsBefore = errors.size();
-  std::optional<Json> json = ReadDocumentJson(file, label, errors);
-  if (!json) return nullptr;
-
   context.loadingKeys.push_back(TemplateLibrary::KeyOf(file));
   context.loadingLabels.push_back(label);
   DocumentReader reader(context, label, errors);
-  std::unique_ptr<SceneObject> root = reader.ReadObject(*json, "", "", true);
+  std::unique_ptr<SceneObject> root = reader.ReadObject(json, "", "", true);
   if (root) reader.ResolveInTemplate(*root);
   context.loadingKeys.pop_back();
   context.loadingLabels.pop_back();
@@ -411,34 +405,20 @@ std::unique_ptr<SceneObject> LoadTemplateIn(const std::filesystem::path& file,
   return root;
 }
 
-}  // namespace
-
-std::filesystem::path AssetFile(std::string_view assetPath) {
-  const std::filesystem::path path{std::string(assetPath)};
-  if (path.is_absolute()) return path;
-  constexpr std::string_view AssetsPrefix = "Assets/";
-  if (assetPath.starts_with(AssetsPrefix)) {
-    return Paths::AssetsDir() / std::string(assetPath.substr(AssetsPrefix.size()));
-  }
-  return Paths::AssetsDir() / path;
+std::unique_ptr<SceneObject> LoadTemplateIn(const std::filesystem::path& file,
+                                            std::vector<FieldError>& errors, LoadContext& context) {
+  std::optional<Json> json = ReadDocumentJson(file, LabelOf(file), errors);
+  if (!json) return nullptr;
+  return LoadTemplateJson(file, *json, errors, context);
 }
 
-std::unique_ptr<SceneObject> LoadTemplateDocument(const std::filesystem::path& file,
-                                                  std::vector<FieldError>& errors, TemplateLibrary* library) {
-  LoadContext context;
-  context.library = library;
-  return LoadTemplateIn(file, errors, context);
-}
-
-std::optional<SceneDocument> LoadSceneObjects(const std::filesystem::path& file,
-                                              std::vector<FieldError>& errors, TemplateLibrary* library) {
+std::optional<SceneDocument> LoadSceneJson(const std::filesystem::path& file, const Json& json,
+                                           std::vector<FieldError>& errors, TemplateLibrary* library) {
   const std::string label = LabelOf(file);
   const std::size_t errorsBefore = errors.size();
-  std::optional<Json> json = ReadDocumentJson(file, label, errors);
-  if (!json) return std::nullopt;
-  if (!json->is_object()) {
+  if (!json.is_object()) {
     errors.push_back(
-        {label, "expected a scene {\"name\": ..., \"objects\": [...]}, found " + TypeOfJson(*json)});
+        {label, "expected a scene {\"name\": ..., \"objects\": [...]}, found " + TypeOfJson(json)});
     return std::nullopt;
   }
 
@@ -447,7 +427,7 @@ std::optional<SceneDocument> LoadSceneObjects(const std::filesystem::path& file,
   DocumentReader reader(context, label, errors);
   SceneDocument scene;
   scene.name = file.stem().string();
-  for (const auto& item : json->items()) {
+  for (const auto& item : json.items()) {
     const std::string& key = item.key();
     if (IsComment(key)) continue;
     if (key == "name") {
@@ -472,6 +452,48 @@ std::optional<SceneDocument> LoadSceneObjects(const std::filesystem::path& file,
   reader.ResolveInScene(scene.roots);
   if (errors.size() != errorsBefore) return std::nullopt;
   return scene;
+}
+
+}  // namespace
+
+std::filesystem::path AssetFile(std::string_view assetPath) {
+  const std::filesystem::path path{std::string(assetPath)};
+  if (path.is_absolute()) return path;
+  constexpr std::string_view AssetsPrefix = "Assets/";
+  if (assetPath.starts_with(AssetsPrefix)) {
+    return Paths::AssetsDir() / std::string(assetPath.substr(AssetsPrefix.size()));
+  }
+  return Paths::AssetsDir() / path;
+}
+
+std::unique_ptr<SceneObject> LoadTemplateDocument(const std::filesystem::path& file,
+                                                  std::vector<FieldError>& errors, TemplateLibrary* library) {
+  LoadContext context;
+  context.library = library;
+  return LoadTemplateIn(file, errors, context);
+}
+
+std::unique_ptr<SceneObject> LoadTemplateText(const std::filesystem::path& file, std::string_view text,
+                                              std::vector<FieldError>& errors, TemplateLibrary* library) {
+  std::optional<Json> json = ParseDocumentJson(text, LabelOf(file), errors);
+  if (!json) return nullptr;
+  LoadContext context;
+  context.library = library;
+  return LoadTemplateJson(file, *json, errors, context);
+}
+
+std::optional<SceneDocument> LoadSceneObjects(const std::filesystem::path& file,
+                                              std::vector<FieldError>& errors, TemplateLibrary* library) {
+  std::optional<Json> json = ReadDocumentJson(file, LabelOf(file), errors);
+  if (!json) return std::nullopt;
+  return LoadSceneJson(file, *json, errors, library);
+}
+
+std::optional<SceneDocument> LoadSceneText(const std::filesystem::path& file, std::string_view text,
+                                           std::vector<FieldError>& errors, TemplateLibrary* library) {
+  std::optional<Json> json = ParseDocumentJson(text, LabelOf(file), errors);
+  if (!json) return std::nullopt;
+  return LoadSceneJson(file, *json, errors, library);
 }
 
 Scene* LoadSceneDocument(World& world, const std::filesystem::path& file, TemplateLibrary* library) {

@@ -15,6 +15,9 @@
 // is built. A scene document is {"name": "Launcher", "objects": [object, ...]}. Keys that start
 // with "_" are comments.
 //
+// Documents and the templates nested in them are read through the installed asset source
+// (engine/platform/AssetSource.h): loose files, or a package.
+//
 // Any error (malformed JSON, an unknown key, component kind or field, a wrong field type, a
 // reference to nothing or to the wrong kind, a missing or cyclic nested template) names the file
 // and the place in the document, "Level_01.prefab: Wall_1/Entity_Wall.target: no object at
@@ -49,6 +52,12 @@ std::unique_ptr<SceneObject> LoadTemplateDocument(const std::filesystem::path& f
                                                   std::vector<FieldError>& errors,
                                                   TemplateLibrary* library = nullptr);
 
+// As LoadTemplateDocument, from the document's text already read; `file` names it in errors and
+// is where its own relative paths and its library key come from.
+std::unique_ptr<SceneObject> LoadTemplateText(const std::filesystem::path& file, std::string_view text,
+                                              std::vector<FieldError>& errors,
+                                              TemplateLibrary* library = nullptr);
+
 // The root objects of a scene document, detached, and the scene's name (the document's "name",
 // else the file's stem).
 struct SceneDocument {
@@ -58,6 +67,11 @@ struct SceneDocument {
 std::optional<SceneDocument> LoadSceneObjects(const std::filesystem::path& file,
                                               std::vector<FieldError>& errors,
                                               TemplateLibrary* library = nullptr);
+
+// As LoadSceneObjects, from the document's text already read.
+std::optional<SceneDocument> LoadSceneText(const std::filesystem::path& file, std::string_view text,
+                                           std::vector<FieldError>& errors,
+                                           TemplateLibrary* library = nullptr);
 
 // Loads a scene document into `world` as a new scene whose roots are the document's objects;
 // their lifecycle starts at once. On failure logs every error, creates no scene and returns null.
