@@ -1,6 +1,7 @@
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace appfw {
@@ -11,6 +12,7 @@ void RegisterFrameworkComponents() {
   registered = true;
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
   engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
+  engine::ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
 }
 
 }  // namespace appfw

@@ -1,0 +1,324 @@
+#include "appfw/webrequest/WebRequestComponent.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include "appfw/event/EventComponent.h"
+#include "appfw/webrequest/WebRequestFailureEventArgs.h"
+#include "appfw/webrequest/WebRequestStartEventArgs.h"
+#include "appfw/webrequest/WebRequestSuccessEventArgs.h"
+#include "engine/core/Log.h"
+
+namespace appfw {
+
+namespace {
+
+// Enough for a load balancer and a CDN hop or two; a longer chain is a loop or a misconfiguration.
+constexpr long MaxRedirects = 5;
+constexpr const char* AllowedProtocols = "http,https";
+
+bool HasWebScheme(std::string_view uri) {
+  auto startsWithNoCase = [&](std::string_view prefix) {
+    if (uri.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(uri[i])) != prefix[i]) return false;
+    }
+    return true;
+  };
+  return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Body {
+  std::vector<std::uint8_t>* bytes = nullptr;
+  std::size_t limit = 0;
+  bool overflowed = false;
+};
+
+std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* body = static_cast<Body*>(user);
+  const std::size_t length = size * count;
+  if (body->bytes->size() + length > body->limit) {
+    body->overflowed = true;
+    return 0;  // less than offered: the transfer stops with a write error
+  }
+  body->bytes->insert(body->bytes->end(), data, data + length);
+  return length;
+}
+
+int TransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  // Non-zero aborts the transfer, so that the destructor does not wait for a slow server.
+  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+}  // namespace
+
+struct WebRequestComponent::Impl {
+  struct Task {
+    int serialId = 0;
+    std::string uri;
+    bool post = false;
+    std::vector<std::uint8_t> postData;
+    long timeoutMs = 0;
+    std::size_t maxBytes = 0;
+  };
+  enum class Kind { Start, Success, Failure };
+  struct Result {
+    Kind kind = Kind::Failure;
+    int serialId = 0;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+  };
+  // What only the main thread needs about a request; the worker never sees the user data.
+  struct Request {
+    std::string uri;
+    UserData userData;
+  };
+
+  // Shared with the worker, under `mutex`.
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Task> waiting;
+  std::vector<Result> results;
+  int running = 0;
+  bool stopping = false;
+  std::atomic<bool> abort{false};
+  std::thread worker;
+
+  // Main thread only.
+  std::unordered_map<int, Request> requests;
+  int nextSerialId = 1;
+
+  ~Impl() { Stop(); }
+
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex);
+      stopping = true;
+      waiting.clear();
+    }
+    abort = true;
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+    results.clear();
+    requests.clear();
+  }
+
+  void Run() {
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return stopping || !waiting.empty(); });
+        if (stopping) return;
+        task = std::move(waiting.front());
+        waiting.pop_front();
+        running = task.serialId;
+        results.push_back(Result{Kind::Start, task.serialId, {}, {}});
+      }
+      Result result = Perform(task);
+      const std::lock_guard lock(mutex);
+      running = 0;
+      if (!stopping) results.push_back(std::move(result));
+    }
+  }
+
+  Result Perform(const Task& task) const {
+    Result result{Kind::Failure, task.serialId, {}, {}};
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+      result.error = "could not start a transfer for '" + task.uri + "'";
+      return result;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Body body{&result.bytes, task.maxBytes, false};
+    curl_slist* headers = nullptr;
+
+    curl_easy_setopt(curl, CURLOPT_URL, task.uri.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no alarm signals from a worker thread
+    if (task.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, task.timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(task.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "brindle");
+    if (task.post) {
+      headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      curl_easy_setopt(curl, CURLOPT_POST, 1L);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(task.postData.size()));
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, task.postData.data());
+    }
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+
+    const std::string limit = std::to_string(task.maxBytes);
+    if (body.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+      result.error = "response from '" + task.uri + "' is larger than " + limit + " bytes";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+      result.error = "request to '" + task.uri + "' was cancelled";
+    } else if (code != CURLE_OK) {
+      result.error = "request to '" + task.uri + "' failed: " + curl_easy_strerror(code);
+      if (errorBuffer[0] != '\0') result.error += std::string(" (") + errorBuffer + ")";
+    } else if (status < 200 || status > 299) {
+      // The transfer worked, but the server did not answer with content.
+      result.error = "request to '" + task.uri + "' answered with HTTP status " + std::to_string(status);
+    } else {
+      result.kind = Kind::Success;
+      return result;
+    }
+    result.bytes.clear();
+    return result;
+  }
+};
+
+WebRequestComponent::WebRequestComponent() : m_impl(std::make_unique<Impl>()) {}
+
+WebRequestComponent::~WebRequestComponent() = default;
+
+void WebRequestComponent::Reflect(engine::FieldVisitor& visitor) {
+  engine::Field(visitor, "timeout", m_timeout);
+}
+
+void WebRequestComponent::OnDestroyed() {
+  m_impl->Stop();
+  FrameworkComponent::OnDestroyed();
+}
+
+int WebRequestComponent::AddWebRequest(std::string_view uri, UserData userData) {
+  return Queue(uri, false, {}, std::move(userData));
+}
+
+int WebRequestComponent::AddWebRequest(std::string_view uri, std::vector<std::uint8_t> postData,
+                                       UserData userData) {
+  return Queue(uri, true, std::move(postData), std::move(userData));
+}
+
+int WebRequestComponent::Queue(std::string_view uri, bool post, std::vector<std::uint8_t> postData,
+                               UserData userData) {
+  Impl& impl = *m_impl;
+  const int serialId = impl.nextSerialId++;
+  impl.requests.emplace(serialId, Impl::Request{std::string(uri), std::move(userData)});
+
+  const std::lock_guard lock(impl.mutex);
+  if (impl.stopping) {
+    impl.results.push_back(Impl::Result{
+        Impl::Kind::Failure, serialId, {}, "web requests have stopped; '" + std::string(uri) + "' not sent"});
+    return serialId;
+  }
+  if (!HasWebScheme(uri)) {
+    impl.results.push_back(
+        Impl::Result{Impl::Kind::Failure,
+                     serialId,
+                     {},
+                     "only http and https addresses can be requested, refused '" + std::string(uri) + "'"});
+    return serialId;
+  }
+  Impl::Task task;
+  task.serialId = serialId;
+  task.uri = std::string(uri);
+  task.post = post;
+  task.postData = std::move(postData);
+  task.timeoutMs = m_timeout > 0.0f ? static_cast<long>(m_timeout * 1000.0f) : 0;
+  task.maxBytes = m_maxResponseBytes;
+  impl.waiting.push_back(std::move(task));
+  if (!impl.worker.joinable()) {
+    InitCurlOnce();
+    impl.worker = std::thread([&impl] { impl.Run(); });
+  }
+  impl.wake.notify_one();
+  return serialId;
+}
+
+bool WebRequestComponent::RemoveWebRequest(int serialId) {
+  Impl& impl = *m_impl;
+  bool removed = false;
+  {
+    const std::lock_guard lock(impl.mutex);
+    for (auto it = impl.waiting.begin(); it != impl.waiting.end(); ++it) {
+      if (it->serialId != serialId) continue;
+      impl.waiting.erase(it);
+      removed = true;
+      break;
+    }
+  }
+  if (removed) impl.requests.erase(serialId);
+  return removed;
+}
+
+int WebRequestComponent::RemoveAllWebRequests() {
+  Impl& impl = *m_impl;
+  std::deque<Impl::Task> dropped;
+  {
+    const std::lock_guard lock(impl.mutex);
+    dropped.swap(impl.waiting);
+  }
+  for (const Impl::Task& task : dropped) impl.requests.erase(task.serialId);
+  return static_cast<int>(dropped.size());
+}
+
+int WebRequestComponent::WorkingAgentCount() const {
+  const std::lock_guard lock(m_impl->mutex);
+  return m_impl->running != 0 ? 1 : 0;
+}
+
+int WebRequestComponent::WaitingTaskCount() const {
+  const std::lock_guard lock(m_impl->mutex);
+  return static_cast<int>(m_impl->waiting.size());
+}
+
+void WebRequestComponent::DeliverCompleted() {
+  Impl& impl = *m_impl;
+  std::vector<Impl::Result> batch;
+  {
+    const std::lock_guard lock(impl.mutex);
+    if (impl.results.empty()) return;
+    batch.swap(impl.results);
+  }
+  EventComponent* bus = FrameworkRegistry::Get<EventComponent>();
+  for (Impl::Result& result : batch) {
+    const auto it = impl.requests.find(result.serialId);
+    if (it == impl.requests.end()) continue;
+    const Impl::Request& request = it->second;
+    if (bus == nullptr) {
+      if (result.kind != Impl::Kind::Start)
+        engine::Log::Warning("web request " + std::to_string(result.serialId) + " to '" + request.uri +
+                             "': no event bus to deliver its result to");
+    } else if (result.kind == Impl::Kind::Start) {
+      bus->Fire(this, WebRequestStartEventArgs::Create(result.serialId, request.uri, request.userData));
+    } else if (result.kind == Impl::Kind::Success) {
+      bus->Fire(this, WebRequestSuccessEventArgs::Create(result.serialId, request.uri,
+                                                         std::move(result.bytes), request.userData));
+    } else {
+      bus->Fire(this, WebRequestFailureEventArgs::Create(result.serialId, request.uri, result.error,
+                                                         request.userData));
+    }
+    if (result.kind != Impl::Kind::Start) impl.requests.erase(it);
+  }
+}
+
+}  // namespace appfw

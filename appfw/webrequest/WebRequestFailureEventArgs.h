@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "appfw/base/ReferencePool.h"
+#include "appfw/base/UserData.h"
+#include "appfw/event/GameEventArgs.h"
+
+namespace appfw {
+
+// A web request failed: refused before it ran, a transfer error, or a status other than 2xx.
+// Fired queued by WebRequestComponent.
+class WebRequestFailureEventArgs final : public GameEventArgs {
+ public:
+  inline static const int EventId = EventIds::Allocate("appfw.WebRequestFailureEventArgs");
+
+  int Id() const override { return EventId; }
+
+  int SerialId = 0;
+  std::string WebRequestUri;
+  // What went wrong, naming the address (and the HTTP status when one was received).
+  std::string ErrorMessage;
+  appfw::UserData UserData;
+
+  static WebRequestFailureEventArgs* Create(int serialId, std::string_view uri, std::string_view errorMessage,
+                                            const appfw::UserData& userData) {
+    auto* args = ReferencePool::Acquire<WebRequestFailureEventArgs>();
+    args->SerialId = serialId;
+    args->WebRequestUri.assign(uri);
+    args->ErrorMessage.assign(errorMessage);
+    args->UserData = userData;
+    return args;
+  }
+
+  void Clear() override {
+    SerialId = 0;
+    WebRequestUri.clear();
+    ErrorMessage.clear();
+    UserData.reset();
+  }
+};
+
+}  // namespace appfw
