@@ -1,4 +1,5 @@
 #include "appfw/base/FrameworkComponent.h"
+#include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "appfw/webrequest/WebRequestComponent.h"
@@ -12,6 +13,7 @@ void RegisterFrameworkComponents() {
   registered = true;
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
   engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
+  engine::ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
   engine::ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
 }
 

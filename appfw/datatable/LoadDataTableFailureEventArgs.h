@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "appfw/base/ReferencePool.h"
+#include "appfw/base/UserData.h"
+#include "appfw/event/GameEventArgs.h"
+
+namespace appfw {
+
+// Fired (queued) when a data table asset could not be read or one of its rows failed; nothing of
+// that load was kept.
+class LoadDataTableFailureEventArgs final : public GameEventArgs {
+ public:
+  inline static const int EventId = EventIds::Allocate("appfw.LoadDataTableFailureEventArgs");
+
+  int Id() const override { return EventId; }
+  void Clear() override {
+    m_dataTableAssetName.clear();
+    m_errorMessage.clear();
+    m_userData.reset();
+  }
+
+  // The asset path the load was asked for.
+  const std::string& DataTableAssetName() const { return m_dataTableAssetName; }
+  // What went wrong: the table, the row and the problem, or why the asset could not be read.
+  const std::string& ErrorMessage() const { return m_errorMessage; }
+  // What the requester handed to LoadDataTable.
+  const appfw::UserData& UserData() const { return m_userData; }
+
+  // An instance from the reference pool; the event bus owns it once fired.
+  static LoadDataTableFailureEventArgs* Create(std::string dataTableAssetName, std::string errorMessage,
+                                               appfw::UserData userData) {
+    auto* args = ReferencePool::Acquire<LoadDataTableFailureEventArgs>();
+    args->m_dataTableAssetName = std::move(dataTableAssetName);
+    args->m_errorMessage = std::move(errorMessage);
+    args->m_userData = std::move(userData);
+    return args;
+  }
+
+ private:
+  std::string m_dataTableAssetName;
+  std::string m_errorMessage;
+  appfw::UserData m_userData;
+};
+
+}  // namespace appfw
