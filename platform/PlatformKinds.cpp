@@ -1,6 +1,7 @@
 #include "platform/PlatformKinds.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "platform/Platform.h"
 #include "platform/RemoteConfigComponent.h"
 
 namespace Brindle {
@@ -10,6 +11,7 @@ void RegisterPlatformComponents() {
   if (registered) return;
   registered = true;
   engine::ComponentRegistry::Register<RemoteConfigComponent>("RemoteConfigComponent");
+  engine::ComponentRegistry::Register<Platform>("Platform");
 }
 
 }  // namespace Brindle
