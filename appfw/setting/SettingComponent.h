@@ -1,7 +1,9 @@
 #pragma once
 
 // The layer's settings store: typed values (bool, int, float, text) under string keys, kept in
-// memory and written to "<persistent data dir>/Settings.json" on Save. Main thread only.
+// memory and written to "<persistent data dir>/Settings.json" on Save. The file is a JSON object
+// whose values keep their type: true/false, integers, numbers with a fraction or exponent for
+// floats, strings. Main thread only.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,11 +15,14 @@ namespace appfw {
 
 class SettingComponent final : public FrameworkComponent {
  public:
+  // Loads the file.
   void OnCreated() override;
+  // Saves when something changed since the last load or save (and the file could be read).
   void OnShutdown(ShutdownType type) override;
 
   // Reads the file again, replacing what is in memory. A missing file gives an empty store; a
-  // damaged one is reported, set aside as Settings.json.bad and gives an empty store.
+  // damaged one is reported, set aside as Settings.json.bad and gives an empty store. Returns
+  // false when the file was damaged or could not be read.
   bool Load();
   // Writes every value; the old file is replaced only once the new one is complete. Returns false
   // (logged, naming the file) when the write failed.
@@ -28,7 +33,8 @@ class SettingComponent final : public FrameworkComponent {
   void RemoveSetting(std::string_view key);
   void RemoveAllSettings();
 
-  // Each getter returns `fallback` when the key is missing or holds a value of another type.
+  // Each getter returns `fallback` when the key is missing or holds a value of another type (an
+  // int is not a float, nor the other way round). A setter replaces a value of any type.
   bool GetBool(std::string_view key, bool fallback = false) const;
   void SetBool(std::string_view key, bool value);
   int GetInt(std::string_view key, int fallback = 0) const;
@@ -42,7 +48,12 @@ class SettingComponent final : public FrameworkComponent {
   static std::string FilePath();
 
  private:
+  const nlohmann::json* Find(std::string_view key) const;
+  void Store(std::string_view key, nlohmann::json value);
+
   nlohmann::json m_values = nlohmann::json::object();
+  bool m_dirty = false;       // changed since the last load or save
+  bool m_unreadable = false;  // the file exists but could not be read: do not overwrite it unasked
 };
 
 }  // namespace appfw
