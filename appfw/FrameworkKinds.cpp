@@ -2,6 +2,8 @@
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "appfw/ui/DefaultUIGroupHelper.h"
+#include "appfw/ui/UIComponent.h"
 #include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -13,6 +15,8 @@ void RegisterFrameworkComponents() {
   registered = true;
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
   engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
+  engine::ComponentRegistry::Register<UIComponent>("UIComponent");
+  engine::ComponentRegistry::Register<DefaultUIGroupHelper>("DefaultUIGroupHelper");
   engine::ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
   engine::ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "appfw/ui/UIGroupHelperBase.h"
+
+namespace appfw {
+
+// The group helper used when no other kind is configured: it only remembers the depth, for a
+// renderer (or a test) to read.
+class DefaultUIGroupHelper final : public UIGroupHelperBase {
+ public:
+  void SetDepth(int depth) override { m_depth = depth; }
+  int Depth() const { return m_depth; }
+
+ private:
+  int m_depth = 0;
+};
+
+}  // namespace appfw
