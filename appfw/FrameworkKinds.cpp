@@ -2,6 +2,7 @@
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "appfw/sound/SoundComponent.h"
 #include "appfw/ui/DefaultUIGroupHelper.h"
 #include "appfw/ui/UIComponent.h"
 #include "appfw/webrequest/WebRequestComponent.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkComponents() {
   engine::ComponentRegistry::Register<DefaultUIGroupHelper>("DefaultUIGroupHelper");
   engine::ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
   engine::ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
+  engine::ComponentRegistry::Register<SoundComponent>("SoundComponent");
 }
 
 }  // namespace appfw
