@@ -2,6 +2,7 @@
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "appfw/scene/SceneComponent.h"
 #include "appfw/sound/SoundComponent.h"
 #include "appfw/ui/DefaultUIGroupHelper.h"
 #include "appfw/ui/UIComponent.h"
@@ -16,6 +17,7 @@ void RegisterFrameworkComponents() {
   registered = true;
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
   engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
+  engine::ComponentRegistry::Register<SceneComponent>("SceneComponent");
   engine::ComponentRegistry::Register<UIComponent>("UIComponent");
   engine::ComponentRegistry::Register<DefaultUIGroupHelper>("DefaultUIGroupHelper");
   engine::ComponentRegistry::Register<DataTableComponent>("DataTableComponent");

@@ -35,7 +35,7 @@ TEST_F(BrindlePackTest, PackedTemplateWithNestedTemplateLoadsWithTheLooseFilesGo
   std::string error;
   const auto count = appfw::PackAssetsFolder(assets, pack, error);
   ASSERT_TRUE(count) << error;
-  EXPECT_EQ(*count, 4u);
+  EXPECT_EQ(*count, 6u);
   fs::remove_all(assets / "Project");
 
   engine::Paths::SetAssetsDir(assets);
