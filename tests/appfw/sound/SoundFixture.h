@@ -63,6 +63,7 @@ class SoundWorld : public ::testing::Test {
     m_events = &entry->AddComponent<appfw::EventComponent>();
     entry->AddComponent<appfw::ResourceComponent>();
     m_sound = &entry->AddComponent<appfw::SoundComponent>();
+    AddServices(*entry);
     std::vector<engine::FieldError> errors;
     const nlohmann::json json = nlohmann::json::parse(fields);
     engine::JsonFieldReader reader(json, errors, "sound test");
@@ -83,6 +84,9 @@ class SoundWorld : public ::testing::Test {
               {failure.SerialId(), failure.SoundAssetName(), failure.ErrorCode(), failure.ErrorMessage()});
         }));
   }
+
+  // Further components for the entry object, added before it enters the scene.
+  virtual void AddServices(engine::SceneObject& /*entry*/) {}
 
   void TearDown() override {
     m_world.reset();
