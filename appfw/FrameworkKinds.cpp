@@ -1,8 +1,12 @@
+#include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/datatable/DataTableComponent.h"
+#include "appfw/entity/EntityComponent.h"
 #include "appfw/event/EventComponent.h"
+#include "appfw/procedure/ProcedureComponent.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "appfw/scene/SceneComponent.h"
+#include "appfw/setting/SettingComponent.h"
 #include "appfw/sound/SoundComponent.h"
 #include "appfw/ui/DefaultUIGroupHelper.h"
 #include "appfw/ui/UIComponent.h"
@@ -15,6 +19,10 @@ void RegisterFrameworkComponents() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  engine::ComponentRegistry::Register<BaseComponent>("BaseComponent");
+  engine::ComponentRegistry::Register<ProcedureComponent>("ProcedureComponent");
+  engine::ComponentRegistry::Register<SettingComponent>("SettingComponent");
+  engine::ComponentRegistry::Register<EntityComponent>("EntityComponent");
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
   engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
   engine::ComponentRegistry::Register<SceneComponent>("SceneComponent");

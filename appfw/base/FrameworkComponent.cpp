@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 
 namespace appfw {
@@ -35,8 +36,11 @@ bool FrameworkRegistry::Register(FrameworkComponent& component) {
   const std::type_info& kind = typeid(component);
   for (FrameworkComponent* existing : components) {
     if (typeid(*existing) == kind) {
-      const std::string_view name = component.KindName().empty() ? kind.name() : component.KindName();
-      engine::Log::Error("framework component '" + std::string(name) + "' is already registered");
+      // A component added in code has no KindName of its own; its registered kind, else its type,
+      // names it.
+      const std::string_view registered = engine::ComponentRegistry::KindOf(component);
+      const std::string name = registered.empty() ? engine::TypeDisplayName(kind) : std::string(registered);
+      engine::Log::Error("framework component '" + name + "' is already registered");
       return false;
     }
   }

@@ -24,12 +24,18 @@ class Json {
   static void SetJsonHelper(IJsonHelper* helper);
   static IJsonHelper* Helper();
 
-  // `value` as JSON text (through nlohmann's to_json for T); empty when there is no helper.
+  // `value` as JSON text (through nlohmann's to_json for T); empty when there is no helper or
+  // the value cannot be converted (logged).
   template <class T>
   static std::string ToJson(const T& value) {
     IJsonHelper* helper = Helper();
     if (helper == nullptr) return {};
-    return helper->ToJson(nlohmann::json(value));
+    try {
+      return helper->ToJson(nlohmann::json(value));
+    } catch (const nlohmann::json::exception& e) {
+      LogConversionError(e.what());
+      return {};
+    }
   }
 
   // `text` read as a T (through nlohmann's from_json for T). Empty when there is no helper, the
@@ -48,6 +54,17 @@ class Json {
       return std::nullopt;
     }
   }
+
+ private:
+  static void LogConversionError(const char* what);
+};
+
+// A plain helper: compact text out, nlohmann's parser in. For tools and tests; the game installs
+// its own.
+class DefaultJsonHelper final : public IJsonHelper {
+ public:
+  std::string ToJson(const nlohmann::json& value) override;
+  nlohmann::json Parse(std::string_view text) override;
 };
 
 }  // namespace appfw
