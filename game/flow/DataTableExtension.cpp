@@ -1,5 +1,6 @@
 #include "game/flow/DataTableExtension.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <string>
@@ -82,8 +83,13 @@ template <class T, class Parse>
 std::vector<T> ParseArray(std::string_view value, Parse parse) {
   std::vector<T> values;
   if (value.empty()) return values;
-  for (const std::string_view piece : SplitAtCommas(value)) values.push_back(parse(piece));
-  return values;
+  values.reserve(static_cast<std::size_t>(std::count(value.begin(), value.end(), ',')) + 1);
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = value.find(',', start);
+    values.push_back(parse(value.substr(start, comma - start)));
+    if (comma == std::string_view::npos) return values;
+    start = comma + 1;
+  }
 }
 
 std::uint8_t ParseByte(std::string_view text) {
@@ -183,6 +189,9 @@ void DataTableExtension::LoadDataTable(appfw::DataTableComponent* dataTableCompo
 
 std::vector<std::string_view> DataTableExtension::SplitDataRow(std::string_view dataRowString) {
   std::vector<std::string_view> columns;
+  std::size_t count = 1;
+  for (const char c : dataRowString) count += DataSplitSeparators.find(c) != std::string_view::npos ? 1 : 0;
+  columns.reserve(count);
   std::size_t start = 0;
   while (true) {
     const std::size_t separator = dataRowString.find_first_of(DataSplitSeparators, start);
