@@ -613,6 +613,29 @@ TEST_F(UIComponentTest, ADestroyedFormInstanceLeavesItsGroup) {
   EXPECT_FALSE(m_ui->HasUIForm(FormA));
 }
 
+TEST_F(UIComponentTest, WithoutAResourceComponentOpeningFailsAndALateLoadFindsNoManager) {
+  // A load still running when the form manager goes is dropped when it arrives.
+  m_ui->OpenUIForm(FormA, "Default");
+  m_world->Destroy(*m_ui);
+  Frame();
+  ASSERT_EQ(appfw::FrameworkRegistry::Get<UIComponent>(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return m_resource->LoadingCount() == 0; }));
+  Frame();
+  EXPECT_TRUE(g_journal.empty());
+  EXPECT_TRUE(successes.empty());
+
+  m_ui = &m_entry->AddComponent<UIComponent>();
+  m_world->Destroy(*m_resource);
+  Frame();
+  engine::LogCapture log;
+  const int serialId = m_ui->OpenUIForm(FormA, "Default");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no resource component"));
+  EXPECT_FALSE(m_ui->IsLoadingUIForm(serialId));
+  Frame();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].serialId, serialId);
+}
+
 TEST_F(UIComponentTest, TheHelperKindAndGroupsComeFromTheFields) {
   engine::SceneObject& holder = m_world->FindScene("Launcher")->CreateObject("Other");
   holder.SetActive(false);
