@@ -264,6 +264,16 @@ void SceneComponent::UnloadScene(std::string_view sceneAssetName, UserData userD
 }
 
 void SceneComponent::Tick() {
+  // A resource component that went away drops its loads silently; the scenes waiting on them
+  // would never finish.
+  if (!m_loading.empty() && FrameworkRegistry::Get<ResourceComponent>() == nullptr) {
+    std::vector<std::pair<std::string, std::uint64_t>> stranded;
+    for (const auto& [name, loading] : m_loading) stranded.emplace_back(name, loading->serial);
+    for (const auto& [name, serial] : stranded) {
+      OnLoadFailed(name, serial,
+                   "Scene asset '" + name + "' cannot be loaded: the resource component is gone.");
+    }
+  }
   if (m_unloading.empty()) return;
   const std::int64_t frame = engine::Time::FrameCount();
   std::vector<Unloading> finished;

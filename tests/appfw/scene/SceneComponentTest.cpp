@@ -225,4 +225,13 @@ TEST_F(SceneComponentTest, DestroyedWhileLoadingFiresNothingAndPlacesNothing) {
   EXPECT_EQ(m_world->Scenes().size(), scenesBefore);
 }
 
+TEST_F(SceneComponentTest, LoadWhoseResourceComponentGoesAwayFails) {
+  m_scenes->LoadScene(Arena, 0, &m_requester);
+  m_world->Destroy(*m_resource);
+  ASSERT_TRUE(PumpUntil([&] { return Saw("failure") || Saw("success"); }, 50));
+  ASSERT_TRUE(Saw("failure"));
+  EXPECT_NE(m_seen.back().detail.find("resource component is gone"), std::string::npos);
+  EXPECT_FALSE(m_scenes->SceneIsLoading(Arena));
+}
+
 }  // namespace
