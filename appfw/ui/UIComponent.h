@@ -16,6 +16,7 @@
 // resource component) are logged as errors naming the asset and the reason, and announced with
 // OpenUIFormFailureEventArgs; nothing is opened.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>

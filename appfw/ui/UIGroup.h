@@ -10,16 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "appfw/ui/UIGroupHelperBase.h"
 #include "engine/scene/Handle.h"
-
-namespace engine {
-class SceneObject;
-}
+#include "engine/scene/SceneObject.h"
 
 namespace appfw {
 
 class UIForm;
-class UIGroupHelperBase;
 
 class UIGroup {
  public:
