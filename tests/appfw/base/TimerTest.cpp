@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "appfw/base/Timer.h"
 #include "engine/core/Log.h"
@@ -113,6 +114,19 @@ TEST_F(TimerTest, CallOfAWorldThatIsGoneDoesNothing) {
   m_world = std::make_unique<engine::World>();
   Run(0.5f);
   EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TimerTest, CallbackThatThrowsIsLoggedAndOthersStillRun) {
+  engine::Log::SetPrinting(false);
+  engine::LogCapture log;
+  int calls = 0;
+  Timer::Once(0.1f, [] { throw std::runtime_error("broken callback"); });
+  Timer::Once(0.1f, [&] { ++calls; });
+  Run(0.2f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "broken callback"));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Timer::PendingCount(), 0u);
+  engine::Log::SetPrinting(true);
 }
 
 TEST_F(TimerTest, RefusesWithoutAWorldOrACallback) {
