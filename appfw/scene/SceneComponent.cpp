@@ -105,10 +105,11 @@ void SceneComponent::LoadScene(std::string_view sceneAssetName, int priority, Us
     FailLoad(name, "Scene asset name is invalid.", std::move(userData), true);
     return;
   }
-  const char* refusal = SceneIsLoaded(name)      ? "is already loaded"
-                        : SceneIsLoading(name)   ? "is being loaded"
-                        : SceneIsUnloading(name) ? "is being unloaded"
-                                                 : nullptr;
+  // A scene that is being unloaded may be loaded again at once (unload everything, then load the
+  // next scene): the new copy is a scene of its own, and the old one still goes.
+  const char* refusal = SceneIsLoaded(name)    ? "is already loaded"
+                        : SceneIsLoading(name) ? "is being loaded"
+                                               : nullptr;
   if (refusal != nullptr) {
     FailLoad(name, "Scene asset '" + name + "' " + refusal + ".", std::move(userData), true);
     return;

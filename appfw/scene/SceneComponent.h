@@ -39,8 +39,9 @@ class SceneComponent final : public FrameworkComponent {
   void OnDestroyed() override;
 
   // Starts loading the scene at `sceneAssetName` ("Assets/Project/Scenes/Main.scene"); the
-  // resource component reads it with `priority`. A scene that is loaded, loading or unloading,
-  // an empty name, or no resource component is an error log and a failure event, fired queued.
+  // resource component reads it with `priority`. A scene that is loaded or loading, an empty
+  // name, or no resource component is an error log and a failure event, fired queued. A scene
+  // that is being unloaded can be loaded again at once.
   void LoadScene(std::string_view sceneAssetName, int priority = 0, UserData userData = {});
   // Unloads a loaded scene: its objects are destroyed at the end of the frame and the success
   // event follows in a later update. A scene that is not loaded is an error log and a failure

@@ -146,12 +146,23 @@ TEST_F(SceneComponentTest, LoadThenUnloadReportsEveryStepInOrder) {
   EXPECT_FALSE(m_scenes->SceneIsUnloading(Arena));
   EXPECT_TRUE(m_scenes->GetLoadedSceneAssetNames().empty());
 
-  // Unloaded scenes can be loaded again; the templates are already at hand.
+  // Unload and load again at once, as a scene change does: the old copy goes, a new one comes
+  // (its templates already at hand).
   m_seen.clear();
   m_scenes->LoadScene(Arena, 0, &m_requester);
   ASSERT_TRUE(PumpUntil([&] { return Saw("success") || Saw("failure"); }));
-  EXPECT_TRUE(Saw("success"));
+  m_seen.clear();
+  m_scenes->UnloadScene(Arena, &m_requester);
+  m_scenes->LoadScene(Arena, 0, &m_requester);
+  EXPECT_TRUE(m_scenes->SceneIsUnloading(Arena));
+  EXPECT_TRUE(m_scenes->SceneIsLoading(Arena));
+  ASSERT_TRUE(PumpUntil([&] { return Saw("success") && Saw("unloaded"); }));
+  EXPECT_FALSE(Saw("failure"));
+  int arenas = 0;
+  for (const auto& scene : m_world->Scenes()) arenas += scene->Name() == "Arena" ? 1 : 0;
+  EXPECT_EQ(arenas, 1);
   EXPECT_NE(m_world->Find("Coin_1/Spark_1"), nullptr);
+  EXPECT_EQ(m_scenes->GetLoadedSceneAssetNames(), std::vector<std::string>{Arena});
 }
 
 TEST_F(SceneComponentTest, RequestsThatDoNotFitTheSceneStateAreErrorsWithFailureEvents) {
