@@ -1,6 +1,7 @@
 #include "appfw/datatable/DataTableBase.h"
 
 #include <exception>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -91,6 +92,12 @@ bool DataTableBase::ParseData(std::span<const std::uint8_t> data, bool binary, c
 
 bool DataTableBase::ParseBinary(std::span<const std::uint8_t> data, const UserData& userData, Staged& staged,
                                 std::string& errorMessage) {
+  // Row parsers take the row's start as an int; a larger file could not be addressed.
+  if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    errorMessage = "Data table '" + FullName() + "': the file of " + std::to_string(data.size()) +
+                   " bytes is larger than a table file can be";
+    return false;
+  }
   std::size_t position = 0;
   int rowNumber = 0;
   while (position < data.size()) {
