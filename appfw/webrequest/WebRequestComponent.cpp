@@ -96,6 +96,7 @@ struct WebRequestComponent::Impl {
   int running = 0;
   bool stopping = false;
   std::atomic<bool> abort{false};
+  CURLM* multi = nullptr;  // the worker's; Stop only wakes it
   std::thread worker;
 
   // Main thread only.
@@ -112,7 +113,10 @@ struct WebRequestComponent::Impl {
     }
     abort = true;
     wake.notify_all();
+    if (multi != nullptr) curl_multi_wakeup(multi);
     if (worker.joinable()) worker.join();
+    if (multi != nullptr) curl_multi_cleanup(multi);
+    multi = nullptr;
     results.clear();
     requests.clear();
   }
@@ -134,6 +138,34 @@ struct WebRequestComponent::Impl {
       running = 0;
       if (!stopping) results.push_back(std::move(result));
     }
+  }
+
+  // Runs one transfer to its end. Through the multi interface rather than a blocking perform, so
+  // that Stop can wake the worker out of a wait on a silent server at once.
+  CURLcode Transfer(CURL* curl) const {
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (;;) {
+      int active = 0;
+      if (curl_multi_perform(multi, &active) != CURLM_OK) {
+        code = CURLE_FAILED_INIT;
+        break;
+      }
+      if (active == 0) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+          if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+        }
+        break;
+      }
+      if (abort) {
+        code = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    return code;
   }
 
   Result Perform(const Task& task) const {
@@ -170,7 +202,7 @@ struct WebRequestComponent::Impl {
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, task.postData.data());
     }
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Transfer(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
@@ -248,6 +280,7 @@ int WebRequestComponent::Queue(std::string_view uri, bool post, std::vector<std:
   impl.waiting.push_back(std::move(task));
   if (!impl.worker.joinable()) {
     InitCurlOnce();
+    impl.multi = curl_multi_init();
     impl.worker = std::thread([&impl] { impl.Run(); });
   }
   impl.wake.notify_one();
