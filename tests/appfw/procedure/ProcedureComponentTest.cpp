@@ -176,15 +176,14 @@ TEST_F(ProcedureTest, BadConfigurationsLeaveTheMachineIdle) {
       {{"Test.First", "Test.First"}, "Test.First", "Test.First"},
   };
   for (const Case& c : cases) {
-    engine::World world;
     g_hooks.clear();
     auto& machine =
-        world.CreateScene("Launcher").CreateObject("Entry").AddComponent<appfw::ProcedureComponent>();
+        m_world.CreateScene(c.named).CreateObject("Entry").AddComponent<appfw::ProcedureComponent>();
     machine.SetAvailableProcedureTypeNames(c.names);
     machine.SetEntranceProcedureTypeName(c.entrance);
     engine::LogCapture log;
-    world.RunFrame(0.1f);
-    world.RunFrame(0.1f);
+    m_world.RunFrame(0.1f);
+    m_world.RunFrame(0.1f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.named)) << c.named;
     EXPECT_EQ(machine.CurrentProcedure(), nullptr) << c.named;
     EXPECT_TRUE(g_hooks.empty()) << c.named << ": no hook of an idle machine runs";
