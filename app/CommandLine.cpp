@@ -22,6 +22,7 @@ std::string UsageText() {
          "  --data-dir DIR        where progress and preferences are kept\n"
          "  --assets-dir DIR      where the shipped content is found\n"
          "  --seed N              fix the random numbers\n"
+         "  --resource-mode M     editor (loose files, the default), package or updatable\n"
          "  --version             print the version and exit\n"
          "  --help                print this text and exit\n";
 }
@@ -76,6 +77,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.seed = seed;
+    } else if (arg == "--resource-mode") {
+      if (!value(v)) return result;
+      if (v != "editor" && v != "package" && v != "updatable") {
+        result.error = "--resource-mode needs editor, package or updatable, not '" + v + "'";
+        return result;
+      }
+      o.resourceMode = v;
     } else {
       result.error = "unknown option '" + arg + "'";
       return result;

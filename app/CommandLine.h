@@ -16,7 +16,8 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetsDir;
   std::optional<std::uint64_t> seed;
-  float frameSeconds = 1.0f / 60.0f;  // the fixed simulated frame time of a headless run
+  std::optional<std::string> resourceMode;  // "editor", "package" or "updatable"
+  float frameSeconds = 1.0f / 60.0f;        // the fixed simulated frame time of a headless run
 };
 
 struct ParseResult {

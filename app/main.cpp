@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
 
   Brindle::RunSettings run;
   run.frameSeconds = options.frameSeconds;
+  if (options.resourceMode) run.resourceMode = *options.resourceMode;
   // There is no window yet: every run is headless. Without --frames a headless run plays ten
   // simulated seconds, so the plain "run the game" command ends on its own.
   if (!options.headless) engine::Log::Info("brindle: no window in this build; playing headless");

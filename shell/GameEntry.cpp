@@ -1,11 +1,24 @@
 #include "shell/GameEntry.h"
 
+#include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
+#include "appfw/datatable/DataTableComponent.h"
+#include "appfw/entity/EntityComponent.h"
 #include "appfw/event/EventComponent.h"
+#include "appfw/procedure/ProcedureComponent.h"
+#include "appfw/resource/ResourceComponent.h"
+#include "appfw/scene/SceneComponent.h"
+#include "appfw/setting/SettingComponent.h"
+#include "appfw/sound/SoundComponent.h"
+#include "appfw/ui/UIComponent.h"
+#include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
+#include "platform/Platform.h"
+#include "platform/RemoteConfigComponent.h"
+#include "shell/BuiltinDataComponent.h"
 
 namespace Brindle {
 
@@ -73,30 +86,31 @@ void GameEntry::ClearAccessors() {
 // (no game code uses them), so those lookups always find nothing, as for any missing component.
 void GameEntry::InitBuiltinComponents() {
   using appfw::FrameworkRegistry;
-  s_base = nullptr;
+  s_base = FrameworkRegistry::Get<appfw::BaseComponent>();
   s_config = nullptr;
   s_dataNode = nullptr;
-  s_dataTable = nullptr;
+  s_dataTable = FrameworkRegistry::Get<appfw::DataTableComponent>();
   s_debugger = nullptr;
   s_download = nullptr;
-  s_entity = nullptr;
+  s_entity = FrameworkRegistry::Get<appfw::EntityComponent>();
   s_event = FrameworkRegistry::Get<appfw::EventComponent>();
   s_fsm = nullptr;
   s_network = nullptr;
   s_objectPool = nullptr;
-  s_procedure = nullptr;
-  s_resource = nullptr;
-  s_scene = nullptr;
-  s_setting = nullptr;
-  s_sound = nullptr;
-  s_ui = nullptr;
-  s_webRequest = nullptr;
+  s_procedure = FrameworkRegistry::Get<appfw::ProcedureComponent>();
+  s_resource = FrameworkRegistry::Get<appfw::ResourceComponent>();
+  s_scene = FrameworkRegistry::Get<appfw::SceneComponent>();
+  s_setting = FrameworkRegistry::Get<appfw::SettingComponent>();
+  s_sound = FrameworkRegistry::Get<appfw::SoundComponent>();
+  s_ui = FrameworkRegistry::Get<appfw::UIComponent>();
+  s_webRequest = FrameworkRegistry::Get<appfw::WebRequestComponent>();
 }
 
 void GameEntry::InitCustomComponents() {
-  s_builtinData = nullptr;
-  s_sdk = nullptr;
-  RemoteConfig = nullptr;
+  using appfw::FrameworkRegistry;
+  s_builtinData = FrameworkRegistry::Get<BuiltinDataComponent>();
+  s_sdk = FrameworkRegistry::Get<Platform>();
+  RemoteConfig = FrameworkRegistry::Get<RemoteConfigComponent>();
 }
 
 }  // namespace Brindle

@@ -2,6 +2,11 @@
 
 #include <sstream>
 
+#include "appfw/base/BaseComponent.h"
+#include "appfw/base/FrameworkComponent.h"
+#include "appfw/resource/ResourceComponent.h"
+#include "appfw/sound/SoundComponent.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Document.h"
@@ -19,7 +24,8 @@ constexpr const char* StartupScene = "Project/Scenes/Launcher.scene";
 std::string Summary(std::int64_t framesRun) {
   std::ostringstream line;
   line << "summary: frames=" << framesRun;
-  if (const GameMaster* master = GameMaster::Instance()) line << " state=" << ToString(master->CurGameState());
+  if (const GameMaster* master = GameMaster::Instance())
+    line << " state=" << ToString(master->CurGameState());
   // The progress keys are left out when the tuning asset is missing, rather than made up; the
   // loaded asset is read as it is, without another attempt to load a missing one.
   if (const auto& settings = TovikFrameWork::GlobalSettings::instance) {
@@ -30,8 +36,25 @@ std::string Summary(std::int64_t framesRun) {
   return line.str();
 }
 
+namespace {
+
+// The framework's components exist once the start-up scene is loaded, and nothing reads the
+// resource mode before the first frame, so it is set here.
+void ApplyResourceMode(const std::string& mode) {
+  auto* base = appfw::FrameworkRegistry::Get<appfw::BaseComponent>();
+  auto* resource = appfw::FrameworkRegistry::Get<appfw::ResourceComponent>();
+  if (base == nullptr || resource == nullptr) return;
+  base->SetEditorResourceMode(mode == "editor");
+  if (mode == "package") resource->SetResourceMode(appfw::ResourceMode::Package);
+  if (mode == "updatable") resource->SetResourceMode(appfw::ResourceMode::Updatable);
+}
+
+}  // namespace
+
 RunResult RunHeadless(const RunSettings& settings) {
   RegisterGameTypes();
+  // No audio device headless: the sounds are played into the recorder.
+  appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
   RunResult result;
   engine::World world;
   const auto scenePath = engine::Paths::AssetsDir() / StartupScene;
@@ -41,11 +64,15 @@ RunResult RunHeadless(const RunSettings& settings) {
     result.summary = Summary(0);
     return result;
   }
+  ApplyResourceMode(settings.resourceMode);
   while (result.framesRun < settings.frames && !world.QuitRequested()) {
     world.RunFrame(settings.frameSeconds);
     ++result.framesRun;
   }
   if (world.QuitRequested()) result.exitCode = world.ExitCode();
+  // The end of a run is the application's shutdown: forms close, sounds stop and the stores
+  // save what changed.
+  appfw::FrameworkRegistry::Shutdown(appfw::ShutdownType::None);
   result.summary = Summary(result.framesRun);
   return result;
 }

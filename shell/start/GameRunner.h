@@ -8,6 +8,8 @@ namespace Brindle {
 struct RunSettings {
   std::int64_t frames = 600;          // frames to play before stopping
   float frameSeconds = 1.0f / 60.0f;  // simulated real time of each frame
+  // Where the resources come from: "editor" (the loose files), "package" or "updatable".
+  std::string resourceMode = "editor";
 };
 
 struct RunResult {

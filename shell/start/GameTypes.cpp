@@ -1,5 +1,6 @@
 #include "shell/start/GameTypes.h"
 
+#include "appfw/base/FrameworkComponent.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ClassCatalog.h"
 #include "framework/TimerManager.h"
@@ -7,7 +8,10 @@
 #include "game/entities/EntityManager.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
+#include "platform/PlatformKinds.h"
 #include "shell/GameEntry.h"
+#include "shell/JsonSettingHelper.h"
+#include "shell/ShellKinds.h"
 
 namespace Brindle {
 
@@ -25,6 +29,11 @@ void RegisterGameTypes() {
   catalog.Add<TovikFrameWork::TimerManager>("TimerManager");
 
   engine::ComponentRegistry::Register<GameEntry>("GameEntry");
+  appfw::RegisterFrameworkComponents();
+  RegisterPlatformComponents();
+  RegisterShellComponents();
+  // Every JSON conversion of the framework goes through the game's own converter.
+  JsonSettingHelper::Install();
 }
 
 }  // namespace Brindle

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Document.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "framework/ClassCatalog.h"
 #include "framework/GlobalSettings.h"
@@ -108,9 +109,52 @@ TEST_F(GameEntryTest, CreationMakesTheFiveManagersInRegistryOrder) {
 
   world.RunFrame(Frame);
   EXPECT_TRUE(Brindle::GameEntry::Started());
-  // The launcher carries no optional services; their accessors stay empty and nothing fails.
+}
+
+TEST_F(GameEntryTest, StartResolvesTheLaunchersServicesIntoTheAccessors) {
+  engine::World world;
+  LoadLauncher(world);
+  EXPECT_EQ(Brindle::GameEntry::Event(), nullptr);  // empty until the entry has started
+  world.RunFrame(Frame);
+
+  using Brindle::GameEntry;
+  const std::vector<std::pair<const char*, const void*>> filled = {{"Base", GameEntry::Base()},
+                                                                   {"DataTable", GameEntry::DataTable()},
+                                                                   {"Entity", GameEntry::Entity()},
+                                                                   {"Event", GameEntry::Event()},
+                                                                   {"Resource", GameEntry::Resource()},
+                                                                   {"Scene", GameEntry::Scene()},
+                                                                   {"Setting", GameEntry::Setting()},
+                                                                   {"Sound", GameEntry::Sound()},
+                                                                   {"UI", GameEntry::UI()},
+                                                                   {"WebRequest", GameEntry::WebRequest()},
+                                                                   {"BuiltinData", GameEntry::BuiltinData()},
+                                                                   {"SDK", GameEntry::SDK()},
+                                                                   {"RemoteConfig", GameEntry::RemoteConfig}};
+  for (const auto& [name, service] : filled) EXPECT_NE(service, nullptr) << name;
+  // Services the game never uses are not part of the build; their lookups find nothing.
+  EXPECT_EQ(GameEntry::Config(), nullptr);
+  EXPECT_EQ(GameEntry::Download(), nullptr);
+  EXPECT_EQ(GameEntry::ObjectPool(), nullptr);
+
+  // The accessors go with the entry's object, rather than outliving it.
+  ASSERT_NE(world.Find("GameEntry"), nullptr);
+  world.Destroy(*world.Find("GameEntry"));
+  world.RunFrame(Frame);
+  EXPECT_EQ(GameEntry::Event(), nullptr);
+  EXPECT_EQ(GameEntry::SDK(), nullptr);
+}
+
+TEST_F(GameEntryTest, AnEntryWithoutTheOptionalServicesStillStarts) {
+  engine::World world;
+  engine::SceneObject& entry = world.CreateScene("Launcher").CreateObject("GameEntry");
+  entry.AddComponent<Brindle::GameEntry>();
+  engine::LogCapture log;
+  world.RunFrame(Frame);
+  EXPECT_TRUE(Brindle::GameEntry::Started());
   EXPECT_EQ(Brindle::GameEntry::SDK(), nullptr);
   EXPECT_EQ(Brindle::GameEntry::RemoteConfig, nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(GameEntryTest, StoredSettingsAreLoadedBeforeTheManagersFirstTicks) {
