@@ -31,15 +31,6 @@ bool IsTemplateAsset(std::string_view assetName) {
   return assetName.ends_with(".prefab");
 }
 
-std::string JoinErrors(const std::vector<engine::FieldError>& errors) {
-  std::string text;
-  for (const engine::FieldError& error : errors) {
-    if (!text.empty()) text += "\n";
-    text += engine::FormatFieldError(error);
-  }
-  return text;
-}
-
 }  // namespace
 
 struct ResourceComponent::Impl {
@@ -265,7 +256,7 @@ void ResourceComponent::DeliverCompleted() {
             engine::LoadTemplateText(file, *result.bytes, errors, &impl.templates);
         if (root == nullptr) {
           result.status = LoadResourceStatus::AssetError;
-          result.error = JoinErrors(errors);
+          result.error = engine::FormatFieldErrors(errors);
         } else {
           asset.prototype = &impl.templates.Store(key, std::move(root));
         }

@@ -45,15 +45,6 @@ std::vector<std::string> PlacedTemplates(const std::string& text) {
   return found;
 }
 
-std::string JoinErrors(const std::vector<engine::FieldError>& errors) {
-  std::string text;
-  for (const engine::FieldError& error : errors) {
-    if (!text.empty()) text += "\n";
-    text += engine::FormatFieldError(error);
-  }
-  return text;
-}
-
 }  // namespace
 
 struct SceneComponent::Loading {
@@ -223,7 +214,8 @@ void SceneComponent::FinishLoad(const std::string& name, std::uint64_t serial) {
   std::optional<engine::SceneDocument> document =
       engine::LoadSceneText(engine::AssetFile(name), *loading->text, errors, &resource->Templates());
   if (!document) {
-    OnLoadFailed(name, serial, "Scene asset '" + name + "' has errors:\n" + JoinErrors(errors));
+    OnLoadFailed(name, serial,
+                 "Scene asset '" + name + "' has errors:\n" + engine::FormatFieldErrors(errors));
     return;
   }
   Loading done = std::move(*loading);

@@ -141,6 +141,15 @@ std::string FormatFieldError(const FieldError& error) {
   return error.path + ": " + error.message;
 }
 
+std::string FormatFieldErrors(const std::vector<FieldError>& errors) {
+  std::string text;
+  for (const FieldError& error : errors) {
+    if (!text.empty()) text += "\n";
+    text += FormatFieldError(error);
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 

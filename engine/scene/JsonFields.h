@@ -30,6 +30,8 @@ struct FieldError {
 
 // "path: message", as logged.
 std::string FormatFieldError(const FieldError& error);
+// Every error formatted, one per line.
+std::string FormatFieldErrors(const std::vector<FieldError>& errors);
 
 // Resolves reference paths while a document is read; the document loader provides it.
 class RefResolver {
