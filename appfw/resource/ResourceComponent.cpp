@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,19 @@ using Clock = std::chrono::steady_clock;
 
 bool IsTemplateAsset(std::string_view assetName) {
   return assetName.ends_with(".prefab");
+}
+
+// Runs a requester's callback. One that throws is logged and ends only itself: the exception
+// must not leave the update, and the results still in the batch must reach their callbacks.
+template <class Call>
+void RunCallback(const std::string& what, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    engine::Log::Error("Resource: " + what + " failed: " + error.what());
+  } catch (...) {
+    engine::Log::Error("Resource: " + what + " failed");
+  }
 }
 
 }  // namespace
@@ -227,7 +241,7 @@ void ResourceComponent::DeliverCompleted() {
   if (!impl.readyCallbacks.empty()) {
     std::vector<std::function<void()>> ready;
     ready.swap(impl.readyCallbacks);
-    for (auto& callback : ready) callback();
+    for (auto& callback : ready) RunCallback("the completion callback of the package", callback);
   }
   std::vector<Impl::Done> batch;
   {
@@ -265,13 +279,16 @@ void ResourceComponent::DeliverCompleted() {
 
     if (result.status == LoadResourceStatus::Success) {
       asset.bytes = std::make_shared<const std::string>(std::move(*result.bytes));
-      if (request.callbacks.success)
-        request.callbacks.success(request.name, asset, seconds, request.userData);
+      if (request.callbacks.success) {
+        RunCallback("the success callback of '" + request.name + "'",
+                    [&] { request.callbacks.success(request.name, asset, seconds, request.userData); });
+      }
       continue;
     }
     const std::string message = "Can not load asset '" + request.name + "': " + result.error;
     if (request.callbacks.failure) {
-      request.callbacks.failure(request.name, result.status, message, request.userData);
+      RunCallback("the failure callback of '" + request.name + "'",
+                  [&] { request.callbacks.failure(request.name, result.status, message, request.userData); });
     } else {
       engine::Log::Error(message);
     }

@@ -71,7 +71,8 @@ class ResourceComponent final : public FrameworkComponent {
   void SetPackagePath(std::string path) { m_packagePath = std::move(path); }
 
   // Starts loading `assetName`. Higher `priority` is read first among waiting loads. Exactly one
-  // of the callbacks runs later on the main thread; never before LoadAsset returns.
+  // of the callbacks runs later on the main thread; never before LoadAsset returns. A callback
+  // that throws is logged; the other results are still delivered.
   void LoadAsset(std::string_view assetName, int priority, LoadAssetCallbacks callbacks,
                  UserData userData = {});
   // Whether the current source has the asset (a file check; does not load it).

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "appfw/resource/ResourceComponent.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/scene/Clone.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -195,6 +197,27 @@ TEST_F(ResourceComponentTest, DestroyedWithLoadsPendingRunsNoCallback) {
     for (int i = 0; i < 40; ++i) detached.LoadAsset("Assets/Project/Texts/Hello.txt", 0, count);
   }
   EXPECT_EQ(callbacks, 0);
+}
+
+TEST_F(ResourceComponentTest, ThrowingCallbackIsLoggedAndTheOtherResultsStillArrive) {
+  LoadAssetCallbacks throwing;
+  throwing.success = [](const std::string&, const Asset&, float, const UserData&) {
+    throw std::runtime_error("placing went wrong");
+  };
+  throwing.failure = [](const std::string&, LoadResourceStatus, const std::string&, const UserData&) {
+    throw std::runtime_error("reporting went wrong");
+  };
+  Outcome after;
+  m_resource->LoadAsset("Assets/Project/Texts/Hello.txt", 9, throwing);
+  m_resource->LoadAsset("Assets/Project/Texts/Nope.txt", 8, throwing);
+  m_resource->LoadAsset("Assets/Project/Prefabs/Coin.prefab", 0, Record(after));
+
+  engine::LogCapture log;
+  ASSERT_TRUE(PumpUntil([&] { return after.delivered; })) << "a throwing callback stranded a later result";
+  EXPECT_TRUE(after.success) << after.message;
+  EXPECT_EQ(m_resource->LoadingCount(), 0u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Hello.txt' failed: placing went wrong"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Nope.txt' failed: reporting went wrong"));
 }
 
 TEST_F(ResourceComponentTest, HasAssetChecksTheCurrentSource) {
