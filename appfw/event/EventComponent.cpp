@@ -1,6 +1,7 @@
 #include "appfw/event/EventComponent.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -80,9 +81,18 @@ void EventComponent::Handle(const EventSender& sender, GameEventArgs& args) {
   ++list.delivering;
   for (std::size_t i = 0; i < count && i < list.slots.size(); ++i) {
     if (list.slots[i].removed) continue;
-    // A copy: the handler may unsubscribe itself, or subscribe others, while it runs.
-    const EventHandler handler = list.slots[i].handler;
-    handler(sender, args);
+    // Called in place, not copied: while the list is walked its slots are only marked, never
+    // erased, and a slot that moves when the vector grows is not read again by the running call
+    // (a callable keeps its own target alive, see EventHandler).
+    try {
+      list.slots[i].handler(sender, args);
+    } catch (const std::exception& error) {
+      // One broken handler must not take the frame down, nor keep the others from their events.
+      engine::Log::Error("event bus: a handler of event " + std::to_string(args.Id()) +
+                         " failed: " + error.what());
+    } catch (...) {
+      engine::Log::Error("event bus: a handler of event " + std::to_string(args.Id()) + " failed");
+    }
   }
   --list.delivering;
   if (list.delivering == 0 && list.hasRemoved) {

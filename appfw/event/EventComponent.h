@@ -4,7 +4,8 @@
 // during the bus's next update, in firing order, to the handlers registered for its id at that
 // moment; an event fired now is delivered before Fire returns. After delivery the bus gives the
 // argument object back to the reference pool, which clears it, so handlers must not keep it
-// (they may keep its payload). Main thread only.
+// (they may keep its payload). A handler that throws is logged as an error naming the event id;
+// the other handlers and events are delivered as usual. Main thread only.
 
 #include <any>
 #include <cstddef>

@@ -52,7 +52,9 @@ class EventHandler {
     } else if (m_function != nullptr) {
       m_function(sender, args);
     } else if (m_callable) {
-      (*m_callable)(sender, args);
+      // Held for the call: the callable may unsubscribe the very handler that holds it.
+      const std::shared_ptr<const Callable> callable = m_callable;
+      (*callable)(sender, args);
     }
   }
 

@@ -288,6 +288,51 @@ TEST_F(EventComponentTest, ShutdownReturnsQueuedArgsAndDropsHandlers) {
   EXPECT_EQ(m_bus.Count(AlphaEventArgs::EventId), 0u);
 }
 
+TEST_F(EventComponentTest, ThrowingHandlerIsLoggedAndTheBusKeepsDelivering) {
+  // A handler that reads the wrong payload type throws; the frame must not end there.
+  Listener after{&m_log, "after:"};
+  m_bus.Subscribe(AlphaEventArgs::EventId, EventHandler::Of([&](const EventSender& sender, GameEventArgs&) {
+                    (void)std::any_cast<std::string>(sender);
+                  }));
+  m_bus.Subscribe(AlphaEventArgs::EventId, after.Handler());
+  engine::LogCapture log;
+  m_bus.Fire(AlphaEventArgs::EventId, AlphaEventArgs::Create(1));
+  m_bus.Fire(AlphaEventArgs::EventId, AlphaEventArgs::Create(2));
+  EXPECT_NO_THROW(m_bus.Deliver());
+  EXPECT_EQ(m_log, (std::vector<std::string>{"after:1", "after:2"}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::to_string(AlphaEventArgs::EventId)));
+  EXPECT_EQ(ReferencePool::UsingCount<AlphaEventArgs>(), 0u);
+
+  // The next pass runs, and a removal made by a throwing handler's neighbours still compacts.
+  m_bus.Unsubscribe(AlphaEventArgs::EventId, after.Handler());
+  m_bus.Fire(AlphaEventArgs::EventId, AlphaEventArgs::Create(3));
+  m_bus.Deliver();
+  EXPECT_EQ(m_bus.Count(AlphaEventArgs::EventId), 1u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u) << "no pass was refused as running";
+}
+
+TEST_F(EventComponentTest, CallableThatUnsubscribesItselfWhileTheListGrowsStaysAlive) {
+  // The running callable drops its own subscription and adds many more, so that its slot both
+  // loses its handler and moves; its captures must still be there until it returns.
+  std::vector<Listener> added(64, Listener{&m_log, "x:"});
+  for (std::size_t i = 0; i < added.size(); ++i) added[i].tag = "x" + std::to_string(i) + ":";
+  EventHandler self;
+  std::string seen;
+  self = EventHandler::Of([&, text = std::string(100, 'k')](const EventSender&, GameEventArgs&) {
+    m_bus.Unsubscribe(AlphaEventArgs::EventId, self);
+    self = EventHandler();  // the last other copy goes too
+    for (Listener& listener : added) m_bus.Subscribe(AlphaEventArgs::EventId, listener.Handler());
+    seen = text;  // a capture read after both
+  });
+  m_bus.Subscribe(AlphaEventArgs::EventId, self);
+  m_bus.FireNow(AlphaEventArgs::EventId, AlphaEventArgs::Create(1));
+  EXPECT_EQ(seen, std::string(100, 'k'));
+  EXPECT_TRUE(m_log.empty()) << "handlers added during a delivery wait for the next event";
+  EXPECT_EQ(m_bus.Count(AlphaEventArgs::EventId), added.size());
+}
+
 TEST_F(EventComponentTest, WarmFireAndDeliverAllocateNothing) {
   int received = 0;
   struct Counter {
