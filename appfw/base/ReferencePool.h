@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -12,11 +13,23 @@
 
 namespace appfw {
 
+struct ReferencePoolBucket;
+
 // The base of every pooled object. Clear puts it back into the state of a new one.
 class IReference {
  public:
+  IReference() = default;
+  // A copy is another object: it does not take over the original's place in its pool, and an
+  // assignment (Clear may assign a fresh object to *this) keeps the target's own place.
+  IReference(const IReference& /*other*/) noexcept {}
+  IReference& operator=(const IReference& /*other*/) noexcept { return *this; }
   virtual ~IReference() = default;
   virtual void Clear() = 0;
+
+ private:
+  friend class ReferencePool;
+  ReferencePoolBucket* m_poolBucket = nullptr;  // the pool that made it; null for any other object
+  bool m_unused = false;                        // back in its pool
 };
 
 class ReferencePool {
@@ -26,21 +39,9 @@ class ReferencePool {
   template <class T>
   static T* Acquire() {
     static_assert(std::is_base_of_v<IReference, T>, "only references can be pooled");
-    Bucket& bucket = BucketOf(typeid(T));
-    if (!bucket.unused.empty()) {
-      IReference* reference = bucket.unused.back();
-      bucket.unused.pop_back();
-      bucket.inPool[reference] = false;
-      ++bucket.using_;
-      return static_cast<T*>(reference);
-    }
-    auto owned = std::make_unique<T>();
-    T* reference = owned.get();
-    bucket.inPool.emplace(reference, false);
-    bucket.all.push_back(std::move(owned));
-    bucket.unused.reserve(bucket.all.size());
-    ++bucket.using_;
-    return reference;
+    // A type's bucket never moves or goes away (ClearAll empties it), so one lookup per type.
+    static ReferencePoolBucket& bucket = BucketOf(typeid(T));
+    return static_cast<T*>(Take(bucket, [] { return std::unique_ptr<IReference>(std::make_unique<T>()); }));
   }
 
   // Clears `reference` and returns it to the pool of its type. Null is ignored; an object the pool
@@ -49,25 +50,22 @@ class ReferencePool {
 
   template <class T>
   static std::size_t UnusedCount() {
-    return BucketOf(typeid(T)).unused.size();
+    return UnusedCount(BucketOf(typeid(T)));
   }
   template <class T>
   static std::size_t UsingCount() {
-    return BucketOf(typeid(T)).using_;
+    return UsingCount(BucketOf(typeid(T)));
   }
 
   // Forgets every pooled object. Objects still borrowed become dangling: tests only.
   static void ClearAll();
 
  private:
-  struct Bucket {
-    std::vector<std::unique_ptr<IReference>> all;
-    std::vector<IReference*> unused;
-    std::unordered_map<const IReference*, bool> inPool;  // every instance made: is it unused?
-    std::size_t using_ = 0;
-  };
-  static Bucket& BucketOf(const std::type_info& type);
-  static std::unordered_map<std::type_index, std::unique_ptr<Bucket>>& Buckets();
+  using Factory = std::unique_ptr<IReference> (*)();
+  static ReferencePoolBucket& BucketOf(const std::type_info& type);
+  static IReference* Take(ReferencePoolBucket& bucket, Factory make);
+  static std::size_t UnusedCount(const ReferencePoolBucket& bucket);
+  static std::size_t UsingCount(const ReferencePoolBucket& bucket);
 };
 
 }  // namespace appfw

@@ -66,3 +66,32 @@ TEST_F(ReferencePoolTest, RefusesDoubleAndForeignReleases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clears itself by assigning a fresh object, as play parameters do.
+class Stamp final : public appfw::IReference {
+ public:
+  void Clear() override { *this = Stamp(); }
+  int value = 0;
+};
+
+TEST_F(ReferencePoolTest, CopiesAreStrangersAndSelfAssigningClearKeepsThePlace) {
+  Stamp* pooled = ReferencePool::Acquire<Stamp>();
+  pooled->value = 3;
+  Stamp copy = *pooled;  // a copy of a pooled object was never made by the pool
+  engine::LogCapture log;
+  ReferencePool::Release(&copy);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "did not make"));
+  EXPECT_EQ(copy.value, 3) << "a refused object is not cleared";
+
+  ReferencePool::Release(pooled);
+  EXPECT_EQ(pooled->value, 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << "assigning in Clear keeps the object the pool's";
+  ReferencePool::Release(pooled);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "already back in its pool"));
+  EXPECT_EQ(ReferencePool::Acquire<Stamp>(), pooled);
+  ReferencePool::Release(pooled);
+}
+
+}  // namespace
