@@ -34,7 +34,7 @@ class ProcedureBase {
  protected:
   // Leaves the current procedure and enters the machine's procedure of type T (or the one
   // registered as `typeName`) before returning. A type the machine does not have is refused
-  // with an error log, and the current procedure stays.
+  // with an error log, and the current procedure stays; so is a change asked for from OnLeave.
   template <class T>
   void ChangeState(ProcedureOwner& owner);
   void ChangeState(ProcedureOwner& owner, std::string_view typeName);

@@ -79,7 +79,8 @@ void ProcedureOwner::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
   if (!m_started) return;
-  if (m_current != nullptr) m_current->OnLeave(*this, true);
+  // A shutdown asked for from OnLeave: that procedure is already being left.
+  if (m_current != nullptr && !m_leaving) m_current->OnLeave(*this, true);
   for (const Entry& entry : m_procedures) entry.procedure->OnDestroy(*this);
 }
 
@@ -94,7 +95,15 @@ void ProcedureOwner::ChangeState(ProcedureBase* next, std::string_view requested
                        "', which is not a procedure of this machine");
     return;
   }
+  if (m_leaving) {
+    // Leaving again from inside OnLeave would leave the same procedure without end.
+    engine::Log::Error("procedure machine: cannot change to '" + std::string(requested) +
+                       "' while the current procedure is being left");
+    return;
+  }
+  m_leaving = true;
   m_current->OnLeave(*this, false);
+  m_leaving = false;
   // OnLeave may have shut the machine down.
   if (m_shutDown) return;
   m_current = next;

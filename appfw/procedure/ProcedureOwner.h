@@ -114,6 +114,7 @@ class ProcedureOwner {
   float m_currentTime = 0.0f;
   bool m_started = false;
   bool m_shutDown = false;
+  bool m_leaving = false;  // the current procedure's OnLeave runs for a change
   std::map<std::string, Value, std::less<>> m_data;
 };
 

@@ -252,6 +252,58 @@ TEST(ProcedureOwner, ChangeStateOutsideARunningMachineIsRefused) {
   engine::Log::SetPrinting(true);
 }
 
+TEST(ProcedureOwner, ChangeOrShutdownAskedForWhileLeavingEndsTheLeaveOnce) {
+  // OnLeave asks for another change (which would leave it again without end), or for a shutdown.
+  struct Leaver : ProcedureBase {
+    void OnEnter(ProcedureOwner& owner) override {
+      ProcedureBase::OnEnter(owner);
+      ++enters;
+    }
+    void OnLeave(ProcedureOwner& owner, bool isShutdown) override {
+      ++leaves;
+      if (!isShutdown && shutDownWhenLeaving) owner.Shutdown();
+      if (!isShutdown && !shutDownWhenLeaving) ChangeState(owner, "Leaver");
+      ProcedureBase::OnLeave(owner, isShutdown);
+    }
+    void Go(ProcedureOwner& owner) { ChangeState(owner, "Other"); }
+    int enters = 0;
+    int leaves = 0;
+    bool shutDownWhenLeaving = false;
+  };
+  struct Other : ProcedureBase {
+    void OnEnter(ProcedureOwner& owner) override {
+      ProcedureBase::OnEnter(owner);
+      ++enters;
+    }
+    int enters = 0;
+  };
+  engine::Log::SetPrinting(false);
+  for (const bool shutDown : {false, true}) {
+    engine::LogCapture log;
+    ProcedureOwner owner;
+    auto leaver = std::make_unique<Leaver>();
+    auto other = std::make_unique<Other>();
+    Leaver* first = leaver.get();
+    Other* second = other.get();
+    first->shutDownWhenLeaving = shutDown;
+    ASSERT_TRUE(owner.Add("Leaver", std::move(leaver)));
+    ASSERT_TRUE(owner.Add("Other", std::move(other)));
+    ASSERT_TRUE(owner.Start("Leaver"));
+    first->Go(owner);
+    EXPECT_EQ(first->leaves, 1) << "shutdown: " << shutDown;
+    EXPECT_EQ(first->enters, 1) << "shutdown: " << shutDown;
+    if (shutDown) {
+      EXPECT_EQ(second->enters, 0);
+      EXPECT_FALSE(owner.IsRunning());
+    } else {
+      EXPECT_EQ(second->enters, 1) << "the change under way completes";
+      EXPECT_EQ(owner.CurrentProcedure(), second);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "being left"));
+    }
+  }
+  engine::Log::SetPrinting(true);
+}
+
 TEST(ProcedureRegistry, NamesAndTypesAreOneToOne) {
   engine::Log::SetPrinting(false);
   appfw::ProcedureRegistry::ClearForTesting();
