@@ -151,7 +151,10 @@ void SettingComponent::SetInt(std::string_view key, int value) {
 float SettingComponent::GetFloat(std::string_view key, float fallback) const {
   const Json* value = Find(key);
   if (value == nullptr || !value->is_number_float()) return fallback;
-  return static_cast<float>(value->get<double>());
+  const double raw = value->get<double>();
+  // A hand-written number beyond the float range has no float form (converting it is undefined).
+  if (!(std::fabs(raw) <= static_cast<double>(std::numeric_limits<float>::max()))) return fallback;
+  return static_cast<float>(raw);
 }
 
 void SettingComponent::SetFloat(std::string_view key, float value) {

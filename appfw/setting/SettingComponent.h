@@ -34,7 +34,8 @@ class SettingComponent final : public FrameworkComponent {
   void RemoveAllSettings();
 
   // Each getter returns `fallback` when the key is missing or holds a value of another type (an
-  // int is not a float, nor the other way round). A setter replaces a value of any type.
+  // int is not a float, nor the other way round) or a number outside the type's range. A setter
+  // replaces a value of any type.
   bool GetBool(std::string_view key, bool fallback = false) const;
   void SetBool(std::string_view key, bool value);
   int GetInt(std::string_view key, int fallback = 0) const;

@@ -107,12 +107,16 @@ TEST_F(SettingComponentTest, GettersGiveTheFallbackForMissingKeysAndOtherTypes) 
 }
 
 TEST_F(SettingComponentTest, HandWrittenValuesOutsideTheirRangeGiveTheFallback) {
-  WriteText(File(), R"({"big": 5000000000, "negative": -3, "huge": 18446744073709551615})");
+  WriteText(File(), R"({"big": 5000000000, "negative": -3, "huge": 18446744073709551615,
+                         "vast": 1e300, "tiny": -1e300, "loud": 3.0e38})");
   SettingComponent store;
   ASSERT_TRUE(store.Load());
   EXPECT_EQ(store.GetInt("big", 1), 1);
   EXPECT_EQ(store.GetInt("negative", 1), -3);
   EXPECT_EQ(store.GetInt("huge", 1), 1);
+  EXPECT_EQ(store.GetFloat("vast", 0.3f), 0.3f);
+  EXPECT_EQ(store.GetFloat("tiny", 0.3f), 0.3f);
+  EXPECT_EQ(store.GetFloat("loud", 0.3f), 3.0e38f);
 }
 
 TEST_F(SettingComponentTest, NonFiniteFloatIsRefusedAndTheOldValueKept) {
