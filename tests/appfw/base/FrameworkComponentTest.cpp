@@ -71,7 +71,7 @@ TEST_F(FrameworkRegistryTest, SecondComponentOfAKindIsRefused) {
       log.Contains(engine::LogLevel::Error, "framework component 'EventComponent' is already registered"));
   EXPECT_EQ(FrameworkRegistry::Components().size(), 1u);
 
-  // The refused one leaving takes the registered one with it.
+  // The refused one leaving does not take the registered one with it.
   m_world.Destroy(other);
   m_world.RunFrame(0.02f);
   EXPECT_EQ(FrameworkRegistry::Get<appfw::EventComponent>(), &first);
