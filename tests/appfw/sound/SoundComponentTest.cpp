@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "appfw/base/ReferencePool.h"
 #include "appfw/sound/SoundComponent.h"
@@ -268,6 +271,45 @@ TEST_F(SoundComponentTest, InjectedOutputReplacesTheOldOneAndStopsItsSounds) {
   m_sound->PlaySound(Fireworks, "Sound", 30);
   WaitLoaded();
   EXPECT_EQ(recorder->RecordsOf(AudioRecordKind::Play).size(), 1u);
+}
+
+TEST_F(SoundComponentTest, PlaysFadesAndEndsOnTheDeviceOutput) {
+  // The device output mixes on SDL's audio thread (the dummy driver in tests); the service only
+  // polls it from the main thread, so ends are seen in the next Tick and never by a callback.
+  std::string error;
+  std::unique_ptr<engine::AudioOutput> device = engine::OpenMixerAudioOutput(error);
+  ASSERT_NE(device, nullptr) << error;
+  m_sound->UseOutput(std::move(device));
+  ASSERT_EQ(m_sound->SilentOutput(), nullptr);
+
+  const int music = m_sound->PlaySound(Wind, "Music", 20, Params(64, true, 0.5f));
+  const int coin = m_sound->PlaySound(Coin, "Sound", 30);
+  WaitLoaded();
+  std::sort(successes.begin(), successes.end());  // they arrive in load order
+  ASSERT_EQ(successes, (std::vector<int>{music, coin}));
+  const appfw::SoundAgent* agent = m_sound->FindSoundAgent(music);
+  ASSERT_NE(agent, nullptr);
+  EXPECT_TRUE(m_sound->Output().IsPlaying(agent->voice));
+
+  // The coin is under half a second long; the mixer plays in real time, so wait in small sleeps
+  // for a generous number of frames.
+  ASSERT_TRUE(PumpUntil([&] { return m_sound->FindSoundAgent(coin) == nullptr; }, 20000))
+      << "the coin never ended on the device";
+  EXPECT_EQ(m_sound->GetSoundGroup("Sound")->PlayingCount(), 0u);
+  ASSERT_NE(m_sound->FindSoundAgent(music), nullptr);  // loops on
+  EXPECT_FLOAT_EQ(m_sound->FindSoundAgent(music)->fade, 1.0f);
+
+  EXPECT_TRUE(m_sound->PauseSound(music));
+  EXPECT_TRUE(m_sound->ResumeSound(music));
+  const engine::VoiceId voice = m_sound->FindSoundAgent(music)->voice;
+  EXPECT_TRUE(m_sound->StopSound(music, 0.25f));
+  Frames(20);  // fades run on frame time, not on the mixer's
+  EXPECT_EQ(m_sound->FindSoundAgent(music), nullptr);
+  EXPECT_FALSE(m_sound->Output().IsPlaying(voice));
+
+  // The same clips play again from the cache while the world goes away with sounds playing.
+  m_sound->PlaySound(Wind, "Music", 20, Params(64, true));
+  EXPECT_EQ(m_sound->GetSoundGroup("Music")->PlayingCount(), 1u);
 }
 
 }  // namespace
