@@ -16,9 +16,20 @@ void ConfigChangedEvent::Remove(int id) {
 }
 
 void ConfigChangedEvent::Invoke() const {
-  // A listener may change the list (or raise the event again): walk a copy.
-  const std::vector<Entry> listeners = m_listeners;
-  for (const Entry& entry : listeners) entry.listener();
+  // A listener may change the list (or raise the event again), so the walk goes by the ids of
+  // the moment and looks each one up again: one removed by an earlier listener (its owner may be
+  // gone) is not called, and the list may grow or shrink under the walk.
+  std::vector<int> ids;
+  ids.reserve(m_listeners.size());
+  for (const Entry& entry : m_listeners) ids.push_back(entry.id);
+  for (const int id : ids) {
+    const auto found = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                    [id](const Entry& entry) { return entry.id == id; });
+    if (found == m_listeners.end()) continue;
+    // A copy: the listener may remove itself while it runs.
+    const Listener listener = found->listener;
+    listener();
+  }
 }
 
 }  // namespace Brindle

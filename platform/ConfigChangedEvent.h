@@ -18,8 +18,8 @@ class ConfigChangedEvent {
   int Add(Listener listener);
   // Removes the listener with this id; an unknown id is ignored.
   void Remove(int id);
-  // Calls every listener in the order added. A listener added or removed by a listener takes
-  // effect from the next Invoke.
+  // Calls every listener in the order added. A listener added by a listener is first called by
+  // the next Invoke; one removed by a listener is not called again, not even later in this one.
   void Invoke() const;
   std::size_t Count() const { return m_listeners.size(); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "appfw/base/FrameworkComponent.h"
@@ -147,6 +148,25 @@ TEST(ConfigChangedEvent, AListenerThatRemovesItselfWhileRaisedDoesNotDisturbTheO
   event.Invoke();
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(event.Count(), 1u);
+}
+
+TEST(ConfigChangedEvent, AListenerRemovedByAnEarlierOneIsNotCalledAnyMore) {
+  Brindle::ConfigChangedEvent event;
+  // The second listener belongs to an object that the first one ends; calling it afterwards
+  // would reach into that object.
+  auto owner = std::make_unique<int>(0);
+  int later = 0;
+  int laterId = 0;
+  event.Add([&] {
+    event.Remove(laterId);
+    owner.reset();
+  });
+  laterId = event.Add([&] { ++*owner; });
+  event.Add([&] { ++later; });
+  event.Invoke();
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(later, 1) << "the listener behind the removed one still runs";
+  EXPECT_EQ(event.Count(), 2u);
 }
 
 TEST(RemoteConfigComponent, PlacedByKindItJoinsTheFrameworkRegistryUntilDestroyed) {
