@@ -37,6 +37,8 @@ std::size_t JavaBridge::Pump() {
     OnPump();
   } catch (const std::exception& error) {
     engine::Log::Error(std::string("Java bridge: preparing the pump failed: ") + error.what());
+  } catch (...) {
+    engine::Log::Error("Java bridge: preparing the pump failed with a non-standard exception");
   }
 
   std::vector<Message> due;
@@ -69,6 +71,10 @@ std::size_t JavaBridge::Pump() {
       // Nothing thrown by a receiver may end the frame or strand the messages behind it.
       engine::Log::Error("Java bridge: receiver '" + message.receiver + "' failed on '" + message.operation +
                          "': " + error.what());
+    } catch (...) {
+      // Anything else neither: it would also leave the pump marked as running for good.
+      engine::Log::Error("Java bridge: receiver '" + message.receiver + "' failed on '" + message.operation +
+                         "' with a non-standard exception");
     }
   }
   m_pumping = false;
