@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +37,16 @@ bool HasWebScheme(std::string_view uri) {
     return true;
   };
   return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+// The transfer limit in whole milliseconds; 0 is no limit. A positive limit below a millisecond
+// still limits (it would read as "none" when cut down to 0), and one past what the transfer
+// can take means none, as its float would not convert.
+long TimeoutMilliseconds(float seconds) {
+  if (!(seconds > 0.0f)) return 0;
+  const double milliseconds = std::ceil(static_cast<double>(seconds) * 1000.0);
+  if (milliseconds >= static_cast<double>(std::numeric_limits<long>::max())) return 0;
+  return static_cast<long>(milliseconds);
 }
 
 void InitCurlOnce() {
@@ -275,7 +287,7 @@ int WebRequestComponent::Queue(std::string_view uri, bool post, std::vector<std:
   task.uri = std::string(uri);
   task.post = post;
   task.postData = std::move(postData);
-  task.timeoutMs = m_timeout > 0.0f ? static_cast<long>(m_timeout * 1000.0f) : 0;
+  task.timeoutMs = TimeoutMilliseconds(m_timeout);
   task.maxBytes = m_maxResponseBytes;
   impl.waiting.push_back(std::move(task));
   if (!impl.worker.joinable()) {

@@ -28,7 +28,8 @@ class WebRequestComponent final : public FrameworkComponent {
   // Stops the worker as the destructor does; nothing is delivered afterwards.
   void OnDestroyed() override;
 
-  // Seconds a whole request may take (connection, redirects and transfer); 0 or less: no limit.
+  // Seconds a whole request may take (connection, redirects and transfer), counted in whole
+  // milliseconds rounded up; 0 or less (or more than the transfer can count): no limit.
   float Timeout() const { return m_timeout; }
   void SetTimeout(float seconds) { m_timeout = seconds; }
   // Largest response body accepted, in bytes; a longer one fails the request.

@@ -190,12 +190,24 @@ TEST_F(WebRequestTest, AResponseLargerThanTheCapFails) {
 
 TEST_F(WebRequestTest, ARequestPastItsTimeoutFails) {
   m_server.SetRoute("/stall", {200, "late", {}, true});
-  m_web->SetTimeout(0.2f);
-  const Seen* done = RunUntilFinished(m_web->AddWebRequest(m_server.Url("/stall")));
-  ASSERT_NE(done, nullptr);
-  EXPECT_EQ(done->kind, Seen::Failure);
-  EXPECT_NE(done->error.find("failed"), std::string::npos) << done->error;
+  // A limit below a millisecond is still a limit, not "none".
+  for (const float timeout : {0.2f, 0.0001f}) {
+    m_web->SetTimeout(timeout);
+    const Seen* done = RunUntilFinished(m_web->AddWebRequest(m_server.Url("/stall")));
+    ASSERT_NE(done, nullptr) << timeout;
+    EXPECT_EQ(done->kind, Seen::Failure) << timeout;
+    EXPECT_NE(done->error.find("failed"), std::string::npos) << timeout << ": " << done->error;
+  }
   m_server.Release();
+}
+
+TEST_F(WebRequestTest, ATimeoutTooLargeForTheTransferMeansNoLimit) {
+  m_server.SetRoute("/ok", {200, "fine"});
+  m_web->SetTimeout(1e30f);
+  const Seen* done = RunUntilFinished(m_web->AddWebRequest(m_server.Url("/ok")));
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->kind, Seen::Success) << done->error;
+  EXPECT_EQ(done->body, "fine");
 }
 
 TEST_F(WebRequestTest, OnlyAWaitingRequestCanBeRemoved) {
