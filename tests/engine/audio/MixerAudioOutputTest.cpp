@@ -62,9 +62,10 @@ TEST(MixerAudioOutput, ShortClipEndsByItselfAndChannelsGrowWithVoices) {
 
   const engine::VoiceId blip = output->Play(shortClip, {});
   ASSERT_NE(blip, 0u);
-  // The dummy device mixes in real time; give it up to two seconds in small sleeps.
+  // The dummy device mixes in real time; a loaded machine can starve its thread, so the bound is
+  // a generous count of small sleeps (ten seconds) rather than a measure of its speed.
   int waits = 0;
-  while (output->IsPlaying(blip) && waits < 200) {
+  while (output->IsPlaying(blip) && waits < 1000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     output->Update(0.01f);
     ++waits;
