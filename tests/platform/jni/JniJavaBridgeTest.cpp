@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
@@ -87,6 +89,22 @@ TEST_F(JniJavaBridgeTest, TextCrossesInBothDirectionsUnchanged) {
   EXPECT_EQ(bridge.Pump(), 1u);
   EXPECT_EQ(received, "3#2#" + placement + "#adUnitId#0#观看完成");
   bridge.UnregisterReceiver("Platform");
+}
+
+TEST_F(JniJavaBridgeTest, MessagesSentFromAJavaThreadWhileTheGamePumpsArriveInOrder) {
+  JniJavaBridge& bridge = *SharedBridge();
+  constexpr int Count = 500;
+  std::vector<int> received;
+  bridge.RegisterReceiver("Stress", "Op", [&](const std::string& m) { received.push_back(std::stoi(m)); });
+  bridge.CallStatic(Service, "sendMany", {std::string("Stress"), std::string("Op"), std::int32_t{Count}});
+  for (int pump = 0; pump < 1000000 && received.size() < std::size_t{Count}; ++pump) {
+    bridge.Pump();
+    std::this_thread::yield();
+  }
+  bridge.UnregisterReceiver("Stress");
+  std::vector<int> inOrder(Count);
+  for (int i = 0; i < Count; ++i) inOrder[i] = i;
+  EXPECT_EQ(received, inOrder);
 }
 
 // The whole way, as on a phone: the game's Platform over JNI against the Java stand-in.

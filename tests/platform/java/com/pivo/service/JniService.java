@@ -48,6 +48,21 @@ public class JniService {
     return "java-stand-in-device";
   }
 
+  /**
+   * Sends the texts "0" to count - 1 to a receiver's operation from a thread of its own and
+   * returns at once, so that the game pumps while Java is still sending.
+   */
+  public static void sendMany(String receiver, String operation, int count) {
+    Thread sender =
+        new Thread(
+            () -> {
+              for (int i = 0; i < count; ++i) {
+                MessageBridge.sendMessage(receiver, operation, Integer.toString(i));
+              }
+            });
+    sender.start();
+  }
+
   /** The calls so far, separated by ";", and the number of instances made. */
   public static String calls() {
     synchronized (CALLS) {
