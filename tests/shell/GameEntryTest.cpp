@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "appfw/event/EventComponent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Paths.h"
@@ -17,6 +18,7 @@
 #include "framework/TimerManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/entities/EntityManager.h"
+#include "game/flow/GameEvents.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
@@ -38,6 +40,7 @@ class ProbeManager : public IManager<ProbeManager> {
  public:
   void OnUpdate() override {
     ++ticks;
+    if (ticks == publishOnTick) Kex::Publish<Kex::KillHumanEventArgs>();
     if (ticks == 1) {
       firstTickSawStartedEntry = Brindle::GameEntry::Started();
       firstTickLevel = GlobalSettings::Instance()->Game().CurLevel;
@@ -47,6 +50,7 @@ class ProbeManager : public IManager<ProbeManager> {
     if (fixedTicks++ == 0) firstFixedTickSawStartedEntry = Brindle::GameEntry::Started();
   }
   int ticks = 0;
+  int publishOnTick = -1;
   int fixedTicks = 0;
   bool firstTickSawStartedEntry = false;
   bool firstFixedTickSawStartedEntry = false;
@@ -199,6 +203,25 @@ TEST_F(GameEntryTest, TimerCallbackSeesTheEntityWorkOfItsOwnFrame) {
   // The timer fired in frame 2, after the manager ahead of it had ticked in frame 2.
   EXPECT_EQ(frameOfFiring, 2);
   EXPECT_EQ(ticksSeenByTimer, 2);
+}
+
+TEST_F(GameEntryTest, EventsFiredByTheManagersArriveInTheSameFramesLayerUpdate) {
+  // The entry ticks the managers before the layer updates, so their events do not wait a frame.
+  UseCatalogWithProbe();
+  engine::World world;
+  LoadLauncher(world);
+  world.RunFrame(Frame);
+  ASSERT_NE(Brindle::GameEntry::Event(), nullptr);
+
+  std::int64_t deliveredIn = -1;
+  const auto handler = appfw::EventHandler::Of(
+      [&](const appfw::EventSender&, appfw::GameEventArgs&) { deliveredIn = engine::Time::FrameCount(); });
+  Brindle::GameEntry::Event()->Subscribe(Kex::KillHumanEventArgs::EventId, handler);
+  ProbeManager::Instance()->publishOnTick = 2;
+  world.RunFrame(Frame);
+  EXPECT_EQ(ProbeManager::Instance()->ticks, 2);
+  EXPECT_EQ(deliveredIn, engine::Time::FrameCount());
+  Brindle::GameEntry::Event()->Unsubscribe(Kex::KillHumanEventArgs::EventId, handler);
 }
 
 TEST_F(GameEntryTest, MissingTuningAssetStopsTheStartAndNamesIt) {
