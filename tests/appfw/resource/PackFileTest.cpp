@@ -146,6 +146,52 @@ TEST_F(PackageModeTest, MissingOrDamagedPackageIsLoggedAndNeverCompletes) {
   }
 }
 
+// The reader may be in the middle of a loose read when the package is installed: every load
+// still completes exactly once, and those asked for afterwards come from the package.
+TEST_F(PackageModeTest, LoadsInFlightWhenThePackageArrivesEachCompleteOnce) {
+  testsupport::TempDir dir;
+  std::string error;
+  const auto bytes = PackFile::Build({{"Project/Texts/Hello.txt", "from the package"}}, error);
+  ASSERT_TRUE(bytes) << error;
+  const fs::path file = dir.Path() / "Resources.pack";
+  ASSERT_TRUE(engine::ReplaceFile(file, *bytes));
+  m_resource->SetPackagePath(file.string());
+
+  constexpr int PerSide = 30;
+  std::vector<int> calls(2 * PerSide, 0);
+  std::vector<std::string> texts(2 * PerSide);
+  const auto load = [&](int index) {
+    appfw::LoadAssetCallbacks callbacks;
+    callbacks.success = [&, index](const std::string&, const appfw::Asset& asset, float,
+                                   const appfw::UserData&) {
+      ++calls[static_cast<std::size_t>(index)];
+      texts[static_cast<std::size_t>(index)] = *asset.bytes;
+    };
+    callbacks.failure = [&, index](const std::string&, appfw::LoadResourceStatus, const std::string& m,
+                                   const appfw::UserData&) {
+      ++calls[static_cast<std::size_t>(index)];
+      texts[static_cast<std::size_t>(index)] = "failed: " + m;
+    };
+    m_resource->LoadAsset("Assets/Project/Texts/Hello.txt", 0, callbacks);
+  };
+  for (int i = 0; i < PerSide; ++i) load(i);
+  bool ready = false;
+  m_resource->InitResources([&ready] { ready = true; });
+  for (int i = PerSide; i < 2 * PerSide; ++i) load(i);
+  ASSERT_TRUE(PumpUntil([&] { return ready && m_resource->LoadingCount() == 0; }));
+
+  for (int i = 0; i < 2 * PerSide; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    EXPECT_EQ(calls[at], 1) << "load " << i;
+    if (i < PerSide) {
+      EXPECT_TRUE(texts[at] == "from the package" || texts[at] == "hello from the assets folder\n")
+          << "load " << i << ": " << texts[at];
+    } else {
+      EXPECT_EQ(texts[at], "from the package") << "load " << i;
+    }
+  }
+}
+
 TEST_F(PackageModeTest, DamagedEntryFailsTheLoadWithTheEntryNamed) {
   testsupport::TempDir dir;
   std::string error;
