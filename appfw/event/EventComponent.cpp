@@ -50,6 +50,9 @@ void EventComponent::Unsubscribe(int id, const EventHandler& handler) {
       return;
     }
   }
+  // After a shutdown every handler is already gone; those who unsubscribe as they are torn down
+  // are doing the right thing.
+  if (m_shutDown) return;
   engine::Log::Warning("event bus: unsubscribing a handler that is not subscribed to event " +
                        std::to_string(id));
 }
@@ -150,6 +153,7 @@ void EventComponent::DropHandlers() {
 void EventComponent::OnShutdown(ShutdownType /*type*/) {
   ReleaseQueued();
   DropHandlers();
+  m_shutDown = true;
 }
 
 void EventComponent::OnDestroyed() {

@@ -76,6 +76,7 @@ class EventComponent final : public FrameworkComponent {
   std::vector<Queued> m_queue;
   std::vector<Queued> m_delivering;  // the batch being delivered; kept for its capacity
   bool m_inDeliver = false;
+  bool m_shutDown = false;  // every handler was dropped by the application's shutdown
 };
 
 }  // namespace appfw

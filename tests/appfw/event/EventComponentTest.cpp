@@ -286,6 +286,10 @@ TEST_F(EventComponentTest, ShutdownReturnsQueuedArgsAndDropsHandlers) {
   m_bus.Deliver();
   EXPECT_TRUE(m_log.empty());
   EXPECT_EQ(m_bus.Count(AlphaEventArgs::EventId), 0u);
+  // Listeners torn down after the shutdown unsubscribe without a warning each.
+  engine::LogCapture log;
+  m_bus.Unsubscribe(AlphaEventArgs::EventId, listener.Handler());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
 }
 
 TEST_F(EventComponentTest, ThrowingHandlerIsLoggedAndTheBusKeepsDelivering) {
