@@ -27,6 +27,31 @@ using TovikFrameWork::IManager;
 
 void GameEntry::OnCreated() {
   IManager<>::InitAll();
+  appfw::FrameworkRegistry::SetLeaveListener(&GameEntry::ForgetService);
+}
+
+// A service destroyed while the entry lives leaves an empty accessor, not a dangling one; the
+// first use then fails as for any missing service.
+void GameEntry::ForgetService(const appfw::FrameworkComponent& component) {
+  const auto forget = [&component](auto*& accessor) {
+    if (accessor != nullptr && static_cast<const appfw::FrameworkComponent*>(accessor) == &component) {
+      accessor = nullptr;
+    }
+  };
+  forget(s_base);
+  forget(s_dataTable);
+  forget(s_entity);
+  forget(s_event);
+  forget(s_procedure);
+  forget(s_resource);
+  forget(s_scene);
+  forget(s_setting);
+  forget(s_sound);
+  forget(s_ui);
+  forget(s_webRequest);
+  forget(s_builtinData);
+  forget(s_sdk);
+  forget(RemoteConfig);
 }
 
 void GameEntry::OnStarted() {
@@ -55,6 +80,7 @@ void GameEntry::FixedTick() {
 void GameEntry::OnDestroyed() {
   s_started = false;
   ClearAccessors();
+  appfw::FrameworkRegistry::SetLeaveListener(nullptr);
 }
 
 void GameEntry::ClearAccessors() {

@@ -8,6 +8,7 @@
 #include "engine/scene/Component.h"
 
 namespace appfw {
+class FrameworkComponent;
 class BaseComponent;
 class ConfigComponent;
 class DataNodeComponent;
@@ -75,6 +76,7 @@ class GameEntry : public engine::Component {
   static void InitBuiltinComponents();
   static void InitCustomComponents();
   static void ClearAccessors();
+  static void ForgetService(const appfw::FrameworkComponent& component);
 
   inline static appfw::BaseComponent* s_base = nullptr;
   inline static appfw::ConfigComponent* s_config = nullptr;

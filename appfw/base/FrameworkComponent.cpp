@@ -48,9 +48,21 @@ bool FrameworkRegistry::Register(FrameworkComponent& component) {
   return true;
 }
 
+static FrameworkRegistry::LeaveListener& LeaveListenerSlot() {
+  static FrameworkRegistry::LeaveListener listener = nullptr;
+  return listener;
+}
+
+void FrameworkRegistry::SetLeaveListener(LeaveListener listener) {
+  LeaveListenerSlot() = listener;
+}
+
 void FrameworkRegistry::Unregister(FrameworkComponent& component) {
   auto& components = Registered();
-  components.erase(std::remove(components.begin(), components.end(), &component), components.end());
+  const auto it = std::find(components.begin(), components.end(), &component);
+  if (it == components.end()) return;
+  components.erase(it);
+  if (LeaveListener listener = LeaveListenerSlot()) listener(component);
 }
 
 void FrameworkRegistry::Shutdown(ShutdownType type) {

@@ -63,6 +63,11 @@ class FrameworkRegistry {
   // to quit with exit code 0. Restart and None only run the shutdown hooks.
   static void Shutdown(ShutdownType type);
 
+  // Called with every component as it leaves the registry, so that whoever keeps plain pointers
+  // to services (the game's entry) can forget them. One listener; null removes it.
+  using LeaveListener = void (*)(const FrameworkComponent& component);
+  static void SetLeaveListener(LeaveListener listener);
+
  private:
   friend class FrameworkComponent;
   static bool Register(FrameworkComponent& component);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appfw/event/EventComponent.h"
+#include "appfw/sound/SoundComponent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Paths.h"
@@ -140,6 +141,13 @@ TEST_F(GameEntryTest, StartResolvesTheLaunchersServicesIntoTheAccessors) {
   EXPECT_EQ(GameEntry::Config(), nullptr);
   EXPECT_EQ(GameEntry::Download(), nullptr);
   EXPECT_EQ(GameEntry::ObjectPool(), nullptr);
+
+  // A service destroyed on its own leaves its accessor empty, not dangling.
+  ASSERT_NE(GameEntry::Sound(), nullptr);
+  world.Destroy(*GameEntry::Sound());
+  world.RunFrame(Frame);
+  EXPECT_EQ(GameEntry::Sound(), nullptr);
+  EXPECT_NE(GameEntry::UI(), nullptr);
 
   // The accessors go with the entry's object, rather than outliving it.
   ASSERT_NE(world.Find("GameEntry"), nullptr);
