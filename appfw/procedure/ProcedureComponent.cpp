@@ -46,11 +46,17 @@ bool ProcedureComponent::Build() {
 }
 
 void ProcedureComponent::OnStarted() {
-  if (!Build()) return;
-  m_owner.Start(m_entranceProcedureTypeName);
+  m_waitingToEnter = Build();
 }
 
+// The entrance is entered in the first update rather than at the start: every start hook of the
+// frame has run by then, so the entrance finds the game entry's accessors filled whatever the
+// order of the components on the entry object. It gets its first OnUpdate in the same frame.
 void ProcedureComponent::Tick() {
+  if (m_waitingToEnter) {
+    m_waitingToEnter = false;
+    m_owner.Start(m_entranceProcedureTypeName);
+  }
   m_owner.Update(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime());
 }
 

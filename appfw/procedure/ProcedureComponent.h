@@ -1,10 +1,10 @@
 #pragma once
 
 // The procedure machine as a framework component. Its scene fields name the procedure types it
-// runs and the one it starts in; at its start it creates them through the ProcedureRegistry,
-// calls their OnInit and enters the entrance, and every frame it updates the current one with
-// the engine's scaled and unscaled frame time. At shutdown it leaves the current procedure and
-// destroys them all.
+// runs and the one it starts in; at its start it creates them through the ProcedureRegistry and
+// calls their OnInit, in its first update it enters the entrance, and in every update it
+// updates the current one with the engine's scaled and unscaled frame time. At shutdown it leaves the current
+// procedure and destroys them all.
 
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ class ProcedureComponent final : public FrameworkComponent {
  public:
   int UpdateOrder() const override { return UpdateOrders::Procedure; }
   void Reflect(engine::FieldVisitor& visitor) override;
-  // Creates the procedures and enters the entrance. An unknown type name, an entrance that is not
+  // Creates the procedures (entered in the first update). An unknown type name, an entrance that is not
   // among them, or an empty list is an error log naming it, and the machine stays idle.
   void OnStarted() override;
   void Tick() override;
@@ -59,6 +59,7 @@ class ProcedureComponent final : public FrameworkComponent {
   std::vector<std::string> m_availableProcedureTypeNames;
   std::string m_entranceProcedureTypeName;
   ProcedureOwner m_owner;
+  bool m_waitingToEnter = false;  // built at the start, entered in the first update
 };
 
 }  // namespace appfw

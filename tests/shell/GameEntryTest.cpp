@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "appfw/event/EventComponent.h"
+#include "appfw/procedure/ProcedureBase.h"
+#include "appfw/procedure/ProcedureComponent.h"
+#include "appfw/procedure/ProcedureRegistry.h"
 #include "appfw/sound/SoundComponent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -155,6 +158,33 @@ TEST_F(GameEntryTest, StartResolvesTheLaunchersServicesIntoTheAccessors) {
   world.RunFrame(Frame);
   EXPECT_EQ(GameEntry::Event(), nullptr);
   EXPECT_EQ(GameEntry::SDK(), nullptr);
+}
+
+// The boot's first procedure uses the entry's accessors as it enters.
+class EnterProbe : public appfw::ProcedureBase {
+ public:
+  void OnEnter(appfw::ProcedureOwner& owner) override {
+    appfw::ProcedureBase::OnEnter(owner);
+    sawEvent = Brindle::GameEntry::Event() != nullptr;
+    entered = true;
+  }
+  inline static bool sawEvent = false;
+  inline static bool entered = false;
+};
+
+TEST_F(GameEntryTest, TheFirstProcedureEntersWithTheAccessorsFilledWhateverTheComponentOrder) {
+  ASSERT_TRUE(appfw::ProcedureRegistry::Register<EnterProbe>("Test.EnterProbe"));
+  engine::World world;
+  engine::SceneObject& entry = world.CreateScene("Launcher").CreateObject("GameEntry");
+  // The machine sits before the entry, so it starts first.
+  auto& machine = entry.AddComponent<appfw::ProcedureComponent>();
+  machine.SetAvailableProcedureTypeNames({"Test.EnterProbe"});
+  machine.SetEntranceProcedureTypeName("Test.EnterProbe");
+  entry.AddComponent<appfw::EventComponent>();
+  entry.AddComponent<Brindle::GameEntry>();
+  world.RunFrame(Frame);
+  EXPECT_TRUE(EnterProbe::entered);
+  EXPECT_TRUE(EnterProbe::sawEvent);
 }
 
 TEST_F(GameEntryTest, AnEntryWithoutTheOptionalServicesStillStarts) {
