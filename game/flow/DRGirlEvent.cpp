@@ -10,11 +10,20 @@ namespace Brindle {
 
 namespace {
 
-constexpr std::size_t ColumnCount = 7;
-constexpr const char* ColumnNames[ColumnCount] = {"Id",   "Type",         "Level", "TriggerValue",
-                                                  "Gold", "Favorability", "Story"};
+constexpr const char* ColumnNames[] = {"Id",   "Type",         "Level", "TriggerValue",
+                                       "Gold", "Favorability", "Story"};
 
 }  // namespace
+
+void DRGirlEvent::Assign(const std::array<std::int32_t, ColumnCount>& values) {
+  m_id = values[0];
+  m_type = values[1];
+  m_level = values[2];
+  m_triggerValue = values[3];
+  m_gold = values[4];
+  m_favorability = values[5];
+  m_story = values[6];
+}
 
 bool DRGirlEvent::ParseDataRow(std::string_view dataRowString, const appfw::UserData& /*userData*/) {
   const std::vector<std::string_view> columns = DataTableExtension::SplitDataRow(dataRowString);
@@ -30,13 +39,7 @@ bool DRGirlEvent::ParseDataRow(std::string_view dataRowString, const appfw::User
       throw appfw::DataRowError("column " + std::to_string(i) + " (" + ColumnNames[i] + "): " + error.what());
     }
   }
-  m_id = values[0];
-  m_type = values[1];
-  m_level = values[2];
-  m_triggerValue = values[3];
-  m_gold = values[4];
-  m_favorability = values[5];
-  m_story = values[6];
+  Assign(values);
   return true;
 }
 
@@ -45,13 +48,7 @@ bool DRGirlEvent::ParseDataRow(std::span<const std::uint8_t> dataRowBytes, int s
   appfw::BinaryRowReader reader(dataRowBytes, startIndex, length);
   std::array<std::int32_t, ColumnCount> values{};
   for (std::int32_t& value : values) value = reader.Read7BitEncodedInt32();
-  m_id = values[0];
-  m_type = values[1];
-  m_level = values[2];
-  m_triggerValue = values[3];
-  m_gold = values[4];
-  m_favorability = values[5];
-  m_story = values[6];
+  Assign(values);
   return true;
 }
 

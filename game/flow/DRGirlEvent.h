@@ -6,6 +6,7 @@
 // Text row (tab-separated decimal integers) and binary row (seven 7-bit int32 values), both in
 // the order Id, Type, Level, TriggerValue, Gold, Favorability, Story.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,6 +43,10 @@ class DRGirlEvent final : public appfw::IDataRow {
   std::string FormatDataRow() const;
 
  private:
+  // The seven columns in their order, Id first.
+  static constexpr std::size_t ColumnCount = 7;
+  void Assign(const std::array<std::int32_t, ColumnCount>& values);
+
   int m_id = 0;
   std::int32_t m_type = 0;
   std::int32_t m_level = 0;
