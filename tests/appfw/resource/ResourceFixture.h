@@ -21,6 +21,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 
 namespace restest {
@@ -56,15 +57,8 @@ class ResourceWorld : public ::testing::Test {
 
   void Frame() { m_world->RunFrame(1.0f / 60.0f); }
 
-  // Runs frames until `done` holds; false after a generous number of frames. The short pause
-  // lets the reader thread run; no test depends on how long anything takes.
   bool PumpUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
+    return testsupport::PumpUntil(*m_world, done, maxFrames);
   }
 
   testsupport::TempDir m_data;

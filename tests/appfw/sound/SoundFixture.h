@@ -24,6 +24,7 @@
 #include "engine/scene/JsonFields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 
 namespace soundtest {
@@ -99,15 +100,8 @@ class SoundWorld : public ::testing::Test {
     for (int i = 0; i < count; ++i) m_world->RunFrame(Frame);
   }
 
-  // Runs frames until `done` holds; false after a generous number of frames. The short pause
-  // lets the resource reader thread run; no test depends on how long anything takes.
   bool PumpUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      m_world->RunFrame(Frame);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
+    return testsupport::PumpUntil(*m_world, done, maxFrames, Frame);
   }
 
   // Waits until no sound is loading and the events of the last frame were delivered.

@@ -25,6 +25,7 @@
 #include "engine/scene/JsonFields.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -150,15 +151,8 @@ class UIComponentTest : public ::testing::Test {
 
   void Frame() { m_world->RunFrame(1.0f / 60.0f); }
 
-  // Runs frames until `done` holds; false after a generous number of frames. The short pause
-  // lets the resource reader thread run; nothing here depends on how long a load takes.
   bool PumpUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
+    return testsupport::PumpUntil(*m_world, done, maxFrames);
   }
   // Waits until the resource component has delivered every load, then one more frame so that
   // the events fired meanwhile are delivered too.
