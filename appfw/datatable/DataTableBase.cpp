@@ -90,6 +90,22 @@ bool DataTableBase::ParseData(std::span<const std::uint8_t> data, bool binary, c
   return true;
 }
 
+template <class Parse>
+bool DataTableBase::ReadRow(const Parse& parse, Staged& staged, int rowNumber, const Where& where,
+                            std::string& errorMessage) {
+  std::unique_ptr<IDataRow> row = m_newRow();
+  try {
+    if (!parse(*row)) {
+      errorMessage = RowError(rowNumber, where, "the row parser refused the row");
+      return false;
+    }
+  } catch (const std::exception& error) {
+    errorMessage = RowError(rowNumber, where, error.what());
+    return false;
+  }
+  return Stage(std::move(row), staged, rowNumber, where, errorMessage);
+}
+
 bool DataTableBase::ParseBinary(std::span<const std::uint8_t> data, const UserData& userData, Staged& staged,
                                 std::string& errorMessage) {
   // Row parsers take the row's start as an int; a larger file could not be addressed.
@@ -122,17 +138,10 @@ bool DataTableBase::ParseBinary(std::span<const std::uint8_t> data, const UserDa
                                   std::to_string(data.size() - position) + " bytes left)");
       return false;
     }
-    std::unique_ptr<IDataRow> row = m_newRow();
-    try {
-      if (!row->ParseDataRow(data, static_cast<int>(position), length, userData)) {
-        errorMessage = RowError(rowNumber, where, "the row parser refused the row");
-        return false;
-      }
-    } catch (const std::exception& error) {
-      errorMessage = RowError(rowNumber, where, error.what());
-      return false;
-    }
-    if (!Stage(std::move(row), staged, rowNumber, where, errorMessage)) return false;
+    const auto parse = [&](IDataRow& row) {
+      return row.ParseDataRow(data, static_cast<int>(position), length, userData);
+    };
+    if (!ReadRow(parse, staged, rowNumber, where, errorMessage)) return false;
     // On by the declared length, however much of it the row parser used.
     position += static_cast<std::size_t>(length);
   }
@@ -161,17 +170,8 @@ bool DataTableBase::ParseText(std::string_view data, const UserData& userData, S
       errorMessage = RowError(rowNumber, where, "empty line");
       return false;
     }
-    std::unique_ptr<IDataRow> row = m_newRow();
-    try {
-      if (!row->ParseDataRow(line, userData)) {
-        errorMessage = RowError(rowNumber, where, "the row parser refused the row");
-        return false;
-      }
-    } catch (const std::exception& error) {
-      errorMessage = RowError(rowNumber, where, error.what());
-      return false;
-    }
-    if (!Stage(std::move(row), staged, rowNumber, where, errorMessage)) return false;
+    const auto parse = [&](IDataRow& row) { return row.ParseDataRow(line, userData); };
+    if (!ReadRow(parse, staged, rowNumber, where, errorMessage)) return false;
   }
   return true;
 }

@@ -75,6 +75,11 @@ class DataTableBase {
   bool ParseBinary(std::span<const std::uint8_t> data, const UserData& userData, Staged& staged,
                    std::string& errorMessage);
   bool ParseText(std::string_view data, const UserData& userData, Staged& staged, std::string& errorMessage);
+  // Makes an empty row, fills it with `parse` (which calls one of its ParseDataRow) and stages
+  // it; a refusal or an exception becomes the error of that row.
+  template <class Parse>
+  bool ReadRow(const Parse& parse, Staged& staged, int rowNumber, const Where& where,
+               std::string& errorMessage);
   bool Stage(std::unique_ptr<IDataRow> row, Staged& staged, int rowNumber, const Where& where,
              std::string& errorMessage);
   std::string RowError(int rowNumber, const Where& where, std::string_view what) const;
