@@ -140,16 +140,19 @@ int UIComponent::OpenUIForm(std::string_view uiFormAssetName, std::string_view u
     return request.serialId;
   }
   m_loading.emplace(request.serialId, request.assetName);
-  // The component may be gone by the time the load completes; the handle says so.
+  // The component may be gone, or on its way out, by the time the load completes: a form placed
+  // under a dying manager would be torn down with it before anyone saw it.
   const engine::Handle<UIComponent> self(this);
   LoadAssetCallbacks callbacks;
   callbacks.success = [self, request](const std::string&, const Asset& asset, float duration,
                                       const UserData& data) {
-    if (UIComponent* manager = self.Get()) manager->OnLoadSuccess(request, asset, duration, data);
+    UIComponent* manager = self.Get();
+    if (manager != nullptr && !manager->IsDestroying()) manager->OnLoadSuccess(request, asset, duration, data);
   };
   callbacks.failure = [self, request](const std::string&, LoadResourceStatus, const std::string& message,
                                       const UserData& data) {
-    if (UIComponent* manager = self.Get()) manager->OnLoadFailure(request, message, data);
+    UIComponent* manager = self.Get();
+    if (manager != nullptr && !manager->IsDestroying()) manager->OnLoadFailure(request, message, data);
   };
   resources->LoadAsset(request.assetName, priority, std::move(callbacks), std::move(userData));
   return request.serialId;

@@ -30,6 +30,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, and its object active in the hierarchy of a live scene.
   bool IsActiveAndEnabled() const;
+  // Destroy was asked for; the component goes at the end of the frame.
+  bool IsDestroying() const { return m_destroying; }
 
   // The name this kind is registered under for documents ("GameEntry"); empty if unregistered.
   std::string_view KindName() const;

@@ -608,9 +608,11 @@ TEST_F(UIComponentTest, ADestroyedFormInstanceLeavesItsGroup) {
 }
 
 TEST_F(UIComponentTest, WithoutAResourceComponentOpeningFailsAndALateLoadFindsNoManager) {
-  // A load still running when the form manager goes is dropped when it arrives.
+  // A load that arrives while the form manager is on its way out, or after it went, is dropped.
+  // The pause lets the reader finish first, so the result comes in the frame the manager dies.
   m_ui->OpenUIForm(FormA, "Default");
   m_world->Destroy(*m_ui);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Frame();
   ASSERT_EQ(appfw::FrameworkRegistry::Get<UIComponent>(), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return m_resource->LoadingCount() == 0; }));
