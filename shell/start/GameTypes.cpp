@@ -1,10 +1,15 @@
 #include "shell/start/GameTypes.h"
 
 #include "appfw/base/FrameworkComponent.h"
+#include "diagnostics/DiagnosticsKinds.h"
+#include "engine/EngineKinds.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ClassCatalog.h"
 #include "framework/TimerManager.h"
+#include "framework/TweenKinds.h"
+#include "game/effects/EffectKinds.h"
 #include "game/effects/EffectManager.h"
+#include "game/entities/EntityKinds.h"
 #include "game/entities/EntityManager.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
@@ -12,6 +17,7 @@
 #include "shell/GameEntry.h"
 #include "shell/JsonSettingHelper.h"
 #include "shell/ShellKinds.h"
+#include "ui/UiKinds.h"
 
 namespace Brindle {
 
@@ -28,10 +34,16 @@ void RegisterGameTypes() {
   catalog.Add<LevelManager>("LevelManager");
   catalog.Add<TovikFrameWork::TimerManager>("TimerManager");
 
+  engine::RegisterEngineComponents();
   engine::ComponentRegistry::Register<GameEntry>("GameEntry");
   appfw::RegisterFrameworkComponents();
   RegisterPlatformComponents();
   RegisterShellComponents();
+  TovikFrameWork::RegisterTweenComponents();
+  RegisterEntityComponents();
+  RegisterEffectComponents();
+  RegisterUiFormComponents();
+  RegisterDiagnosticsComponents();
   // Every JSON conversion of the framework goes through the game's own converter.
   JsonSettingHelper::Install();
 }

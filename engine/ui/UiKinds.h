@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+// Registers the UI widget kinds (rect transform, canvas, image, text, slider, button, ...).
+// Safe to call more than once.
+void RegisterUiComponents();
+
+}  // namespace engine
