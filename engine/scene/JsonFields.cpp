@@ -434,6 +434,19 @@ void JsonFieldReader::EndArray() {
   m_stack.pop_back();
 }
 
+void JsonFieldReader::Reject(std::string_view name, std::string_view message) {
+  const Frame& frame = m_stack.back();
+  if (frame.value == nullptr) return;
+  std::string path;
+  if (frame.value->is_array()) {
+    // An element just visited under the empty name: the list's latest index.
+    path = frame.path + "[" + std::to_string(frame.nextIndex == 0 ? 0 : frame.nextIndex - 1) + "]";
+  } else {
+    path = frame.path.empty() ? std::string(name) : frame.path + "." + std::string(name);
+  }
+  Fail(path, std::string(message));
+}
+
 void JsonFieldReader::ReportUnknownKeys(const Frame& frame) {
   if (frame.value == nullptr || !frame.value->is_object()) return;
   for (auto it = frame.value->begin(); it != frame.value->end(); ++it) {

@@ -69,6 +69,7 @@ class JsonFieldReader final : public FieldVisitor {
   void EndRecord() override;
   std::size_t BeginArray(std::string_view name, std::size_t count) override;
   void EndArray() override;
+  void Reject(std::string_view name, std::string_view message) override;
 
   // Reports every key of the top-level object that no field has read, except comments. A
   // record's unknown keys are reported when the record ends; the top level has no end, so the

@@ -67,6 +67,11 @@ class FieldVisitor {
   // before it visits every element in order, each under the empty name, then calls EndArray.
   virtual std::size_t BeginArray(std::string_view name, std::size_t count) = 0;
   virtual void EndArray() = 0;
+
+  // The field `name` of the record being walked holds a value its owner cannot use (a negative
+  // duration). A reader that collects errors records `message` under the field's path; the other
+  // visitors ignore it. Called by a Reflect function after the field's own Field call.
+  virtual void Reject(std::string_view /*name*/, std::string_view /*message*/) {}
 };
 
 template <class T>

@@ -1,0 +1,52 @@
+#pragma once
+
+// World-space text (the numbers on the end-score blocks). Simulated nowhere; the renderer draws
+// the Active() labels with their object's world pose.
+//   {"kind": "TextLabel", "text": "100", "size": 0.8, "color": "#FFFFFF", "alignment": "center",
+//    "billboard": false}
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class TextAlignment : std::uint8_t { Left, Center, Right };
+
+class TextLabel : public Component {
+ public:
+  TextLabel();
+  ~TextLabel() override;
+
+  float size = 1.0f;  // world units per line height, > 0
+  Color color = Color::White();
+  TextAlignment alignment = TextAlignment::Center;  // horizontally about the object's origin
+  // True: the text turns to face the camera; false: it faces along the object's forward (+z).
+  bool billboard = false;
+
+  const std::string& Text() const { return m_text; }  // UTF-8
+  // Replaces the text (UTF-8); the version changes only when the text does.
+  void SetText(std::string_view text);
+  // Counts changes of the text, so a renderer can keep its laid-out glyphs until it moves.
+  std::uint64_t TextVersion() const { return m_textVersion; }
+
+  // Enabled labels whose objects are active in a live scene, in no particular order. The scene
+  // owns them; the list only refers to them and is valid until the next change to any of them.
+  static std::span<TextLabel* const> Active();
+
+  void Reflect(FieldVisitor& v) override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
+
+ private:
+  std::string m_text;
+  std::uint64_t m_textVersion = 0;
+  std::size_t m_activeIndex = SIZE_MAX;
+};
+
+}  // namespace engine
