@@ -87,6 +87,8 @@ World::~World() {
     DestroyNow(*(*it)->m_roots.back());
   }
   m_scenes.clear();
+  m_systems.clear();
+  while (!m_ownedSystems.empty()) m_ownedSystems.pop_back();
   m_routines.reset();
   g_current = nullptr;
 }
@@ -213,6 +215,13 @@ void World::RunFrame(float unscaledSeconds) {
 
 void World::AddSystem(WorldSystem& system) {
   if (std::find(m_systems.begin(), m_systems.end(), &system) == m_systems.end()) m_systems.push_back(&system);
+}
+
+WorldSystem& World::AdoptSystem(std::unique_ptr<WorldSystem> system) {
+  WorldSystem& adopted = *system;
+  m_ownedSystems.push_back(std::move(system));
+  AddSystem(adopted);
+  return adopted;
 }
 
 void World::RemoveSystem(WorldSystem& system) {

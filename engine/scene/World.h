@@ -106,6 +106,18 @@ class World {
   // Systems are driven in the order added; the world does not own them.
   void AddSystem(WorldSystem& system);
   void RemoveSystem(WorldSystem& system);
+  // A system the world owns (a module's per-world system made on demand, such as physics): driven
+  // like an added one, and destroyed after every scene object has ended, in the reverse order of
+  // adoption. Returns it.
+  WorldSystem& AdoptSystem(std::unique_ptr<WorldSystem> system);
+  // The first owned system of kind T, or null.
+  template <class T>
+  T* FindOwnedSystem() const {
+    for (const auto& s : m_ownedSystems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
 
   // The application asks to stop with an exit code; the main loop reads it after each frame.
   void RequestQuit(int exitCode);
@@ -144,6 +156,7 @@ class World {
 
   std::vector<std::unique_ptr<Scene>> m_scenes;
   std::vector<WorldSystem*> m_systems;
+  std::vector<std::unique_ptr<WorldSystem>> m_ownedSystems;
   std::unique_ptr<Registry> m_registry;
   std::unique_ptr<RoutineScheduler> m_routines;
   double m_fixedAccumulator = 0.0;
