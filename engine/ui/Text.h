@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// Where the lines of a text sit in its rectangle.
+enum class TextAnchor : std::int32_t {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+};
+
+// A line or lines of UTF-8 text drawn in the rectangle with the renderer's font. Lines break at
+// "\n" only; text beyond the rectangle is drawn anyway (overflow). Invalid UTF-8 bytes draw as
+// the replacement glyph.
+class Text final : public Graphic {
+ public:
+  Text() = default;
+
+  const std::string& GetText() const { return m_text; }
+  void SetText(std::string utf8) { m_text = std::move(utf8); }
+  // Em size in canvas units; values below 1 are taken as 1.
+  int FontSize() const { return m_fontSize; }
+  void SetFontSize(int size) { m_fontSize = size; }
+  TextAnchor Alignment() const { return m_alignment; }
+  void SetAlignment(TextAnchor alignment) { m_alignment = alignment; }
+  // Line advance as a multiple of the font's line height.
+  float LineSpacing() const { return m_lineSpacing; }
+  void SetLineSpacing(float spacing) { m_lineSpacing = spacing; }
+  // Font file (an asset path); empty for the shipped default font.
+  const std::string& FontPath() const { return m_fontPath; }
+  void SetFontPath(std::string path) { m_fontPath = std::move(path); }
+
+  // Glyph quads in the own rectangle's space, sampling the font's glyph texture.
+  void BuildGeometry(std::vector<UiVertex>& out) override;
+  const Texture* MainTexture() const override;
+
+  void Reflect(FieldVisitor& v) override;
+
+ private:
+  std::string m_text;
+  std::int32_t m_fontSize = 14;
+  TextAnchor m_alignment = TextAnchor::UpperLeft;
+  float m_lineSpacing = 1.0f;
+  std::string m_fontPath;
+};
+
+}  // namespace engine
