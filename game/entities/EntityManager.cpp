@@ -1,8 +1,103 @@
 #include "game/entities/EntityManager.h"
 
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "game/entities/BaseEntity.h"
+#include "game/entities/Entity_Player.h"
+#include "game/entities/Entity_SausageHuman.h"
+#include "game/entities/Entity_Wall.h"
+#include "game/flow/GameMaster.h"
+
 namespace Brindle {
+namespace {
+
+bool IsRunning() {
+  const GameMaster* master = GameMaster::Instance();
+  return master != nullptr && master->CurGameState() == EnumGameState::Runing;
+}
+
+}  // namespace
 
 EntityManager::EntityManager() = default;
 EntityManager::~EntityManager() = default;
+
+Entity_Player* EntityManager::Player() const {
+  return m_player.Get();
+}
+
+void EntityManager::SetPlayer(Entity_Player* player) {
+  m_player = player;
+  if (player != nullptr) player->OnInit();
+}
+
+void EntityManager::AddEntity(std::span<BaseEntity* const> entities) {
+  for (BaseEntity* entity : entities) AddEntity(entity);
+}
+
+void EntityManager::AddEntity(std::span<const engine::Handle<BaseEntity>> entities) {
+  for (const engine::Handle<BaseEntity>& entity : entities) AddEntity(entity.Get());
+}
+
+void EntityManager::AddEntity(BaseEntity* entity) {
+  if (entity == nullptr) return;
+  entity->OnInit();
+  switch (entity->EntityType) {
+    case EnumEntityObject::Wall:
+      // The type code is an editor field: an object may claim to be a wall without the class.
+      if (auto* wall = dynamic_cast<Entity_Wall*>(entity)) {
+        m_walls.emplace_back(wall);
+      } else {
+        engine::Log::Warning("EntityManager: '" + entity->Owner().Name() +
+                             "' has the wall type code but is no wall; not listed");
+      }
+      break;
+    case EnumEntityObject::SausageHuman:
+      if (auto* human = dynamic_cast<Entity_SausageHuman*>(entity)) {
+        m_sausageHuman.emplace_back(human);
+      } else {
+        engine::Log::Warning("EntityManager: '" + entity->Owner().Name() +
+                             "' has the sausage human type code but is no sausage human; not listed");
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void EntityManager::Dispose() {
+  ClearEntity();
+}
+
+void EntityManager::ClearEntity() {
+  if (Entity_Player* player = m_player.Get()) {
+    player->Reset();
+  } else {
+    // The player registers itself in the battle scene before any level loads; without it there
+    // is nothing to reset, and the level's entities are still cleared.
+    engine::Log::Warning("EntityManager: no player to reset while clearing the entities");
+  }
+  // Index walk: a disposal never changes the list, but a bound read each turn costs nothing.
+  for (std::size_t i = 0; i < m_sausageHuman.size(); ++i) {
+    if (Entity_SausageHuman* human = m_sausageHuman[i].Get()) human->OnDispose();
+  }
+  m_sausageHuman.clear();
+  m_walls.clear();
+}
+
+void EntityManager::OnUpdate() {
+  if (!IsRunning()) return;
+  if (Entity_Player* player = m_player.Get()) player->OnUpdate();
+  for (std::size_t i = 0; i < m_sausageHuman.size(); ++i) {
+    if (Entity_SausageHuman* human = m_sausageHuman[i].Get()) human->OnUpdate();
+  }
+}
+
+void EntityManager::OnFixedUpdate() {
+  if (!IsRunning()) return;
+  if (Entity_Player* player = m_player.Get()) player->OnFixedUpdate();
+  for (std::size_t i = 0; i < m_sausageHuman.size(); ++i) {
+    if (Entity_SausageHuman* human = m_sausageHuman[i].Get()) human->OnFixedUpdate();
+  }
+}
 
 }  // namespace Brindle
