@@ -52,14 +52,14 @@ class InputScript {
   // replay began), each once. Called by InputSystem before Input::BeginFrame.
   void InjectDue(std::int64_t frameIndex, double secondsSinceStart);
   // Every event has been injected.
-  bool Finished() const { return m_next >= m_order.size(); }
+  bool Finished() const { return m_pending == 0; }
   // Replay from the first event again.
-  void Rewind() { m_next = 0; }
+  void Rewind();
 
  private:
   std::vector<Event> m_events;
-  std::vector<std::size_t> m_order;  // event indices sorted by when they fire (stable)
-  std::size_t m_next = 0;
+  std::vector<char> m_fired;  // per event: injected already
+  std::size_t m_pending = 0;
 };
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class InputSystem final : public WorldSystem {
 
  private:
   std::unique_ptr<InputScript> m_script;
+  std::int64_t m_frameIndex = 0;  // replayed frames so far
+  double m_startSeconds = -1.0;   // the clock when the first replayed frame began; -1 before
 };
 
 }  // namespace engine

@@ -15,9 +15,9 @@ class CanvasGroup final : public Component {
  public:
   CanvasGroup() = default;
 
-  // 0..1 (clamped).
+  // 0..1 (clamped; a value that is not a number counts as 0).
   float Alpha() const { return m_alpha; }
-  void SetAlpha(float alpha) { m_alpha = math::Clamp01(alpha); }
+  void SetAlpha(float alpha) { m_alpha = alpha != alpha ? 0.0f : math::Clamp01(alpha); }  // NaN: 0
   bool Interactable() const { return m_interactable; }
   void SetInteractable(bool value) { m_interactable = value; }
   bool BlocksRaycasts() const { return m_blocksRaycasts; }

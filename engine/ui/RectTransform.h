@@ -97,6 +97,8 @@ class RectTransform final : public Component {
   void AbsorbTransform();
   // Writes the Transform's local x and y from the anchored position and the current parent.
   void ApplyToTransform();
+  // Lays out the rectangles above this one, then this one, so that world values are current.
+  void SyncChain();
   // Where the pivot goes for a zero anchored position, in the parent's space.
   Vec2 AnchorReference() const;
 

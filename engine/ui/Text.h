@@ -2,22 +2,10 @@
 
 #include <string>
 
+#include "engine/render/Draw2D.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-// Where the lines of a text sit in its rectangle.
-enum class TextAnchor : std::int32_t {
-  UpperLeft = 0,
-  UpperCenter = 1,
-  UpperRight = 2,
-  MiddleLeft = 3,
-  MiddleCenter = 4,
-  MiddleRight = 5,
-  LowerLeft = 6,
-  LowerCenter = 7,
-  LowerRight = 8,
-};
 
 // A line or lines of UTF-8 text drawn in the rectangle with the renderer's font. Lines break at
 // "\n" only; text beyond the rectangle is drawn anyway (overflow). Invalid UTF-8 bytes draw as
@@ -31,8 +19,9 @@ class Text final : public Graphic {
   // Em size in canvas units; values below 1 are taken as 1.
   int FontSize() const { return m_fontSize; }
   void SetFontSize(int size) { m_fontSize = size; }
-  TextAnchor Alignment() const { return m_alignment; }
-  void SetAlignment(TextAnchor alignment) { m_alignment = alignment; }
+  // Where the lines sit in the rectangle.
+  TextAlignment Alignment() const { return m_alignment; }
+  void SetAlignment(TextAlignment alignment) { m_alignment = alignment; }
   // Line advance as a multiple of the font's line height.
   float LineSpacing() const { return m_lineSpacing; }
   void SetLineSpacing(float spacing) { m_lineSpacing = spacing; }
@@ -49,7 +38,7 @@ class Text final : public Graphic {
  private:
   std::string m_text;
   std::int32_t m_fontSize = 14;
-  TextAnchor m_alignment = TextAnchor::UpperLeft;
+  TextAlignment m_alignment = TextAlignment::UpperLeft;
   float m_lineSpacing = 1.0f;
   std::string m_fontPath;
 };

@@ -6,13 +6,14 @@
 namespace engine {
 
 // A picture (or a plain colour without one) stretched over the rectangle, optionally filled only
-// in part: a bar that grows from one edge, or a pie that grows around the centre.
-class Image final : public Graphic {
+// in part: a bar that grows from one edge, or a pie that grows around the centre. Documents name
+// the kind "Image"; the class has its own name beside the renderer's picture type.
+class UiImage final : public Graphic {
  public:
   enum class Type : std::int32_t { Simple = 0, Filled = 1 };
   enum class FillMethod : std::int32_t { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 
-  Image() = default;
+  UiImage() = default;
 
   const Sprite& GetSprite() const { return m_sprite; }
   void SetSprite(Sprite sprite) { m_sprite = std::move(sprite); }
