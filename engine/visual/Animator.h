@@ -113,10 +113,12 @@ class Animator : public Component {
 
  private:
   struct LayerPlay {
-    int state = -1;  // index into `states`, -1 for none
-    float normalizedTime = 0.0f;
+    int state = -1;           // index into `states`, -1 for none
+    std::int64_t passes = 0;  // whole passes played
+    float fraction = 0.0f;    // how far into the current pass, 0 to 1
   };
 
+  static std::size_t& ActiveIndexOf(Animator& animator) { return animator.m_activeIndex; }
   void EnsureLayers();
   void BindChannels();
   int FindState(std::string_view name, int layer) const;
@@ -125,6 +127,7 @@ class Animator : public Component {
   std::vector<LayerPlay> m_layers;
   std::size_t m_activeIndex = SIZE_MAX;  // position in the Active() list, SIZE_MAX when not in it
   bool m_defaultsEntered = false;
+  bool m_warnedMissing = false;
 };
 
 }  // namespace engine

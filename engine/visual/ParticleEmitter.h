@@ -177,6 +177,7 @@ class ParticleEmitter : public Component {
     Color startColor;
   };
 
+  static std::size_t& ActiveIndexOf(ParticleEmitter& emitter) { return emitter.m_activeIndex; }
   void EnsurePool();
   void Spawn(int count, const Vec3* worldOrigin);
   void Simulate(float dt);

@@ -44,6 +44,8 @@ class TextLabel : public Component {
   void OnDestroyed() override;
 
  private:
+  static std::size_t& ActiveIndexOf(TextLabel& label) { return label.m_activeIndex; }
+
   std::string m_text;
   std::uint64_t m_textVersion = 0;
   std::size_t m_activeIndex = SIZE_MAX;
