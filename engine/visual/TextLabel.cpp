@@ -14,10 +14,10 @@ visual::ActiveList<TextLabel>& Labels() {
   return *list;
 }
 
-constexpr std::array<std::pair<TextAlignment, std::string_view>, 3> AlignmentNames{{
-    {TextAlignment::Left, "left"},
-    {TextAlignment::Center, "center"},
-    {TextAlignment::Right, "right"},
+constexpr std::array<std::pair<LabelAlignment, std::string_view>, 3> AlignmentNames{{
+    {LabelAlignment::Left, "left"},
+    {LabelAlignment::Center, "center"},
+    {LabelAlignment::Right, "right"},
 }};
 
 }  // namespace
@@ -47,7 +47,7 @@ void TextLabel::Reflect(FieldVisitor& v) {
   Field(v, "size", size);
   visual::Require(v, "size", size > 0.0f, "the line height must be greater than 0");
   Field(v, "color", color);
-  visual::NamedField<TextAlignment>(v, "alignment", alignment, AlignmentNames);
+  visual::NamedField<LabelAlignment>(v, "alignment", alignment, AlignmentNames);
   Field(v, "billboard", billboard);
 }
 

@@ -15,7 +15,8 @@
 
 namespace engine {
 
-enum class TextAlignment : std::uint8_t { Left, Center, Right };
+// Horizontal placement of a label about its object (the 2D text widgets have their own).
+enum class LabelAlignment : std::uint8_t { Left, Center, Right };
 
 class TextLabel : public Component {
  public:
@@ -24,7 +25,7 @@ class TextLabel : public Component {
 
   float size = 1.0f;  // world units per line height, > 0
   Color color = Color::White();
-  TextAlignment alignment = TextAlignment::Center;  // horizontally about the object's origin
+  LabelAlignment alignment = LabelAlignment::Center;  // horizontally about the object's origin
   // True: the text turns to face the camera; false: it faces along the object's forward (+z).
   bool billboard = false;
 

@@ -38,7 +38,7 @@ TEST(TextLabel, FieldsLoadCloneAndRefuseImpossibleValues) {
   EXPECT_EQ(label->Text(), "500");
   EXPECT_EQ(label->size, 0.8f);
   EXPECT_EQ(label->color, (engine::Color{0, 1, 0, 1}));
-  EXPECT_EQ(label->alignment, engine::TextAlignment::Right);
+  EXPECT_EQ(label->alignment, engine::LabelAlignment::Right);
   EXPECT_TRUE(label->billboard);
   // The writer gives the words back, so an inspected tree reads like its template.
   const auto written = engine::WriteTree(*copy);
