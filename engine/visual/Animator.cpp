@@ -30,6 +30,13 @@ constexpr std::array<std::pair<bool, std::string_view>, 2> InterpolationNames{{
     {true, "curve"},
 }};
 
+bool IsWithin(const SceneObject& object, const SceneObject& root) {
+  for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+    if (o == &root) return true;
+  }
+  return false;
+}
+
 int LayerOf(const AnimationState& state) {
   return math::Clamp(state.layer, 0, Animator::MaxLayers - 1);
 }
@@ -178,7 +185,8 @@ bool Animator::IsPlaying(int layer) const {
 void Animator::BindChannels() {
   for (AnimationState& state : states) {
     for (AnimationChannel& channel : state.channels) {
-      if (channel.target) continue;
+      // A target outside this figure came with states copied from another animator in code.
+      if (channel.target && IsWithin(*channel.target, Owner())) continue;
       channel.target = channel.path.empty() ? &Owner() : Owner().FindChild(channel.path);
       if (!channel.target && !m_warnedMissing) {
         // Once per animator: a figure enabled and disabled every few frames would repeat it.

@@ -141,6 +141,18 @@ TEST_F(AnimatorTest, DisabledAnimatorNeitherAdvancesNorMovesItsFigure) {
   EXPECT_GT(leg->GetTransform().LocalEulerAngles().x, 0.0f);
 }
 
+TEST_F(AnimatorTest, StatesCopiedInCodeMoveTheirOwnFigure) {
+  Run(1);  // the first figure's channels are bound to its own leg now
+  auto other = std::make_unique<engine::SceneObject>("Other");
+  engine::SceneObject& otherLeg = other->CreateChild("Leg");
+  auto& copy = other->AddComponent<Animator>();
+  copy.states = animator->states;
+  scene.AddRoot(std::move(other));
+  Run(2);
+  EXPECT_NEAR(otherLeg.GetTransform().LocalPosition().x, 1.0f, 1e-5);
+  EXPECT_NEAR(LegPosition().x, 1.5f, 1e-5);  // moved by its own animator only
+}
+
 TEST(AnimatorFields, ImpossibleValuesAreLoadErrors) {
   engine::RegisterVisualComponents();
   struct Case {
