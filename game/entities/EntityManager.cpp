@@ -69,13 +69,10 @@ void EntityManager::Dispose() {
 }
 
 void EntityManager::ClearEntity() {
-  if (Entity_Player* player = m_player.Get()) {
-    player->Reset();
-  } else {
-    // The player registers itself in the battle scene before any level loads; without it there
-    // is nothing to reset, and the level's entities are still cleared.
-    engine::Log::Warning("EntityManager: no player to reset while clearing the entities");
-  }
+  // The player registers itself before any level loads, but it goes with the battle scene (and
+  // the registry disposes every manager when the game shuts down): without it there is simply
+  // nothing to reset, and the level's entities are still cleared.
+  if (Entity_Player* player = m_player.Get()) player->Reset();
   // Index walk: a disposal never changes the list, but a bound read each turn costs nothing.
   for (std::size_t i = 0; i < m_sausageHuman.size(); ++i) {
     if (Entity_SausageHuman* human = m_sausageHuman[i].Get()) human->OnDispose();

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/visual/ParticleEmitter.h"
+#include "game/effects/EffectManager.h"
+#include "tests/game/entities/GameWorld.h"
+
+namespace {
+
+using Brindle::EffectManager;
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr const char* Spark = "Efx_TestSpark";  // tests/fixtures/game/effects
+
+class EffectManagerTest : public gametest::GameWorld {
+ protected:
+  static EffectManager& Effects() { return *EffectManager::Instance(); }
+
+  // The effect instances under the root, in the order they joined it.
+  static std::vector<SceneObject*> Instances() {
+    std::vector<SceneObject*> out;
+    if (SceneObject* root = Effects().Root()) {
+      for (const auto& child : root->Children()) out.push_back(child.get());
+    }
+    return out;
+  }
+
+  static bool Emitting(const SceneObject& object) {
+    const auto* emitter = object.GetComponent<engine::ParticleEmitter>();
+    return emitter != nullptr && emitter->IsEmitting();
+  }
+};
+
+TEST_F(EffectManagerTest, LoadsOnFirstUseThenReusesRecoveredInstancesOldestFirst) {
+  // Two plays before anything came back: each starts a load of its own and shows nothing yet.
+  EXPECT_EQ(Effects().Play(Vec3{1, 0, 0}, Spark, 0.5f), nullptr);
+  EXPECT_EQ(Effects().Play(Vec3{2, 0, 0}, Spark, 0.5f), nullptr);
+  ASSERT_TRUE(PumpUntil([] { return Instances().size() == 2; })) << "the loads never completed";
+
+  const std::vector<SceneObject*> made = Instances();
+  SceneObject* first = made[0]->GetTransform().Position() == Vec3{1, 0, 0} ? made[0] : made[1];
+  SceneObject* second = first == made[0] ? made[1] : made[0];
+  for (SceneObject* efx : made) {
+    EXPECT_EQ(efx->Name(), Spark);
+    EXPECT_TRUE(efx->ActiveSelf());
+    EXPECT_TRUE(Emitting(*efx));
+    EXPECT_TRUE(Emitting(*efx->FindChild("Trail"))) << "the root's sub-emitter starts with it";
+    EXPECT_FALSE(Emitting(*efx->FindChild("Dormant"))) << "an inactive descendant is not started";
+  }
+  EXPECT_EQ(second->GetTransform().Position(), (Vec3{2, 0, 0}));
+  EXPECT_EQ(Effects().PooledCount(Spark), 0u);
+
+  // Half a second of game time later both are stopped, hidden and pooled under their name.
+  ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount(Spark) == 2; }));
+  for (SceneObject* efx : made) {
+    EXPECT_FALSE(efx->ActiveSelf());
+    EXPECT_FALSE(efx->GetComponent<engine::ParticleEmitter>()->IsEmitting());
+    EXPECT_EQ(efx->Parent(), Effects().Root()) << "pooled instances stay under the root";
+  }
+
+  // Reuse is first in, first out, moves the instance and restarts its emitters; no load.
+  EXPECT_EQ(Effects().Play(Vec3{0, 0, 9}, Spark, 0.5f), first);
+  EXPECT_EQ(first->GetTransform().Position(), (Vec3{0, 0, 9}));
+  EXPECT_TRUE(first->ActiveSelf());
+  EXPECT_TRUE(Emitting(*first));
+  EXPECT_EQ(Effects().Play(Vec3{0, 0, 8}, Spark, 0.5f), second);
+  EXPECT_EQ(Effects().PooledCount(Spark), 0u);
+  EXPECT_EQ(Effects().Play(Vec3{0, 0, 7}, Spark, 0.5f), nullptr) << "an empty pool loads again";
+  ASSERT_TRUE(PumpUntil([] { return Instances().size() == 3; }));
+}
+
+TEST_F(EffectManagerTest, RecoveryTimeOfZeroOrLessPoolsTheInstanceWithinThePlay) {
+  for (const float recoverTime : {0.0f, -1.0f}) {
+    SCOPED_TRACE(recoverTime);
+    const std::size_t before = Instances().size();
+    Effects().Play(Vec3{}, Spark, recoverTime);
+    ASSERT_TRUE(PumpUntil([&] { return Instances().size() == before + 1; }));
+    SceneObject* efx = Instances().back();
+    EXPECT_FALSE(efx->ActiveSelf()) << "recovered as soon as the load's start step ran";
+    ASSERT_EQ(Effects().PooledCount(Spark), 1u);
+
+    // Reused: activated and started, then at once stopped, hidden and pooled again.
+    EXPECT_EQ(Effects().Play(Vec3{0, 3, 0}, Spark, recoverTime), efx);
+    EXPECT_FALSE(efx->ActiveSelf());
+    EXPECT_EQ(efx->GetTransform().Position(), (Vec3{0, 3, 0}));
+    EXPECT_FALSE(efx->GetComponent<engine::ParticleEmitter>()->IsEmitting());
+    EXPECT_EQ(Effects().PooledCount(Spark), 1u);
+    EXPECT_EQ(Effects().GetEffet(Spark), efx);  // empties the pool for the next case
+  }
+}
+
+TEST_F(EffectManagerTest, FailedLoadLogsTheAssetNameAndEveryLaterPlayTriesAgain) {
+  engine::LogCapture log;
+  const std::string expected =
+      "levelScene is load fail name :Assets/Project/Prefabs/Effect/Efx_Missing.prefab";
+  const auto failures = [&] {
+    std::size_t n = 0;
+    for (const engine::LogEntry& e : log.Entries())
+      n += e.level == engine::LogLevel::Error && e.text == expected;
+    return n;
+  };
+  EXPECT_EQ(Effects().Play(Vec3{}, "Efx_Missing", 1.0f), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return failures() == 1; })) << "no failure line";
+  EXPECT_EQ(Effects().Play(Vec3{}, "Efx_Missing", 1.0f), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return failures() == 2; })) << "the second play did not load again";
+  EXPECT_TRUE(Instances().empty());
+}
+
+TEST_F(EffectManagerTest, ActiveObjectNamedEffectRootIsTheParentAnInactiveOneIsNot) {
+  SceneObject& hidden = m_battle->CreateObject("EffectRoot");
+  hidden.SetActive(false);
+  SceneObject& shown = m_battle->CreateObject("EffectRoot");
+  Effects().Play(Vec3{}, Spark, 1.0f);
+  EXPECT_EQ(Effects().Root(), &shown);
+  ASSERT_TRUE(PumpUntil([] { return !Instances().empty(); }));
+  EXPECT_EQ(Instances().front()->Parent(), &shown);
+  EXPECT_TRUE(hidden.Children().empty());
+
+  // Once that root is gone, the next play makes a new one.
+  m_world->Destroy(shown);
+  Frame();
+  Effects().Play(Vec3{}, Spark, 1.0f);
+  ASSERT_NE(Effects().Root(), nullptr);
+  EXPECT_NE(Effects().Root(), &hidden);
+  EXPECT_EQ(Effects().Root()->Name(), "EffectRoot");
+  EXPECT_TRUE(Effects().Root()->ActiveInHierarchy());
+}
+
+TEST_F(EffectManagerTest, DisposeDestroysThePoolAndLaterRecoveryTimersDoNothing) {
+  const auto other = [](std::initializer_list<const SceneObject*> known) -> SceneObject* {
+    for (SceneObject* efx : Instances()) {
+      if (std::find(known.begin(), known.end(), efx) == known.end()) return efx;
+    }
+    return nullptr;
+  };
+  // Two instances in flight with their recovery timers running, one pooled.
+  Effects().Play(Vec3{}, Spark, 0.0f);
+  ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount(Spark) == 1; }));
+  SceneObject* a = Instances().front();
+  EXPECT_EQ(Effects().Play(Vec3{}, Spark, 0.3f), a);
+  Effects().Play(Vec3{}, Spark, 0.3f);
+  ASSERT_TRUE(PumpUntil([] { return Instances().size() == 2; }));
+  SceneObject* b = other({a});
+  Effects().Play(Vec3{}, Spark, 0.0f);
+  ASSERT_TRUE(PumpUntil([] { return Instances().size() == 3 && Effects().PooledCount(Spark) == 1; }));
+  const engine::Handle<SceneObject> pooled(other({a, b}));
+  const engine::Handle<SceneObject> kept(a);
+  const engine::Handle<SceneObject> doomed(b);
+  ASSERT_TRUE(kept->ActiveSelf());
+  ASSERT_TRUE(doomed->ActiveSelf());
+
+  EffectManager* effects = EffectManager::Instance();
+  effects->Dispose();
+  EXPECT_EQ(EffectManager::Instance(), nullptr);
+  m_world->Destroy(*doomed);
+  Frame();
+  EXPECT_FALSE(pooled) << "pooled instances are destroyed";
+  EXPECT_FALSE(doomed);
+
+  // The timers fire on: the playing instance is left as it is, the destroyed one is not touched.
+  Frame(40);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->ActiveSelf());
+  EXPECT_EQ(effects->PooledCount(Spark), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#pragma once
+
+// A start-up scene whose entry has the event bus and the resource loader, the five managers made
+// by the entry, a battle scene beside it, and a fresh copy of the shipped assets (plus the test
+// effects of tests/fixtures/game/effects) as the assets folder. Shared by the entity, movement
+// and effect tests, which play real templates with real physics.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "appfw/event/EventComponent.h"
+#include "appfw/resource/ResourceComponent.h"
+#include "engine/platform/AssetSource.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/Document.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/World.h"
+#include "framework/GlobalSettings.h"
+#include "framework/IManager.h"
+#include "game/flow/GameMaster.h"
+#include "shell/GameEntry.h"
+#include "shell/start/GameTypes.h"
+#include "tests/support/PumpFrames.h"
+#include "tests/support/TempDir.h"
+
+namespace gametest {
+
+inline constexpr float FrameSeconds = 1.0f / 60.0f;
+
+class GameWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Brindle::RegisterGameTypes();
+    TovikFrameWork::IManager<>::ResetForTesting();
+    TovikFrameWork::GlobalSettings::SetInstance(nullptr);
+    engine::Paths::SetPersistentDataDir(m_data.Path());
+
+    // The loader reads effects from the assets folder only, so the test effects join a copy.
+    engine::Paths::SetAssetsDir(std::nullopt);
+    const std::filesystem::path assets = m_assets.Path() / "assets";
+    std::filesystem::copy(engine::Paths::AssetsDir(), assets, std::filesystem::copy_options::recursive);
+    const std::filesystem::path effects = assets / "Project/Prefabs/Effect";
+    std::filesystem::create_directories(effects);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BRINDLE_FIXTURES_DIR) / "game/effects")) {
+      std::filesystem::copy_file(entry.path(), effects / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    engine::Paths::SetAssetsDir(assets);
+    engine::SetAssetSource(nullptr);
+
+    m_world.emplace();
+    engine::SceneObject& entry = m_world->CreateScene("Launcher").CreateObject("GameEntry");
+    entry.AddComponent<Brindle::GameEntry>();
+    entry.AddComponent<appfw::EventComponent>();
+    entry.AddComponent<appfw::ResourceComponent>();
+    m_battle = &m_world->CreateScene("Main");
+    Frame();
+    ASSERT_TRUE(Brindle::GameEntry::Started()) << "the entry did not start";
+    ASSERT_NE(Brindle::GameEntry::Resource(), nullptr);
+  }
+
+  void TearDown() override {
+    m_world.reset();
+    m_templates.Clear();
+    TovikFrameWork::IManager<>::ResetForTesting();
+    TovikFrameWork::GlobalSettings::SetInstance(nullptr);
+    engine::SetAssetSource(nullptr);
+    engine::Paths::SetAssetsDir(std::nullopt);
+    engine::Paths::SetPersistentDataDir(std::nullopt);
+  }
+
+  void Frame(int count = 1) {
+    for (int i = 0; i < count; ++i) m_world->RunFrame(FrameSeconds);
+  }
+  // Frames until `done` holds, bounded by a generous frame count.
+  bool PumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(*m_world, done); }
+
+  // A copy of the shipped template at `assetPath` as a new root of the battle scene.
+  engine::SceneObject& Place(std::string_view assetPath) {
+    engine::SceneObject* placed = m_templates.Instantiate(assetPath, *m_battle);
+    EXPECT_NE(placed, nullptr) << assetPath;
+    if (placed == nullptr) return m_battle->CreateObject("missing template");
+    return *placed;
+  }
+
+  // The objects of a scene document's text (references from its root names, templates from the
+  // assets folder) as new roots of the battle scene; the document's root objects, in order.
+  std::vector<engine::SceneObject*> LoadObjects(std::string_view sceneJson) {
+    std::vector<engine::FieldError> errors;
+    std::optional<engine::SceneDocument> doc =
+        engine::LoadSceneText(m_assets.Path() / "test.scene", sceneJson, errors, &m_templates);
+    EXPECT_TRUE(doc.has_value()) << engine::FormatFieldErrors(errors);
+    if (!doc) return {};
+    std::vector<engine::SceneObject*> roots;
+    for (const auto& root : doc->roots) roots.push_back(root.get());
+    m_battle->AddRoots(std::move(doc->roots));
+    return roots;
+  }
+
+  static void SetState(Brindle::EnumGameState state) { Brindle::GameMaster::Instance()->ChangeStage(state); }
+
+  testsupport::TempDir m_data;
+  testsupport::TempDir m_assets;
+  engine::TemplateLibrary m_templates;
+  std::optional<engine::World> m_world;
+  engine::Scene* m_battle = nullptr;
+};
+
+}  // namespace gametest
