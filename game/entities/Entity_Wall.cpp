@@ -5,6 +5,11 @@
 
 namespace Brindle {
 
+void Entity_Wall::Reflect(engine::FieldVisitor& v) {
+  BaseEntity::Reflect(v);
+  engine::Field(v, "rigidbody", rigidbody);
+}
+
 void Entity_Wall::OnInit() {
   std::vector<engine::Rigidbody*> bodies;
   Owner().GetComponentsInChildren(bodies);

@@ -21,6 +21,8 @@ class Entity_Wall : public BaseEntity {
   // The pieces' bodies, gathered at registration; the scene owns them.
   std::vector<engine::Handle<engine::Rigidbody>> rigidbody;
 
+  // Adds "rigidbody" to the entity's fields (registration replaces whatever it holds).
+  void Reflect(engine::FieldVisitor& v) override;
   // Gathers every rigid body on the wall's object and its active descendants (inactive pieces
   // are left out for good).
   void OnInit() override;
