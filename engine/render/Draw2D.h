@@ -41,6 +41,7 @@ enum class TextAlignment {
 };
 
 class Draw2D;
+struct OverlayEntry;
 
 // Something that draws in the overlay step of every frame (after the 3D scene): UI canvases and
 // immediate overlays. Drawers run in OverlayLayer order (canvases first), then by OverlaySortOrder
@@ -97,13 +98,14 @@ class Draw2D {
 
  private:
   struct Batch {
-    unsigned texture = 0;  // GL name
+    const Texture* texture = nullptr;
     int firstVertex = 0;
     int vertexCount = 0;
     int scissor = -1;  // index into m_scissorRects, -1 none
   };
   const Texture& Resolve(const Texture* texture) const;
   void Append(const Texture& texture, int vertexCount);
+  void EnsureGl();
 
   float m_width = 0;
   float m_height = 0;
@@ -114,6 +116,10 @@ class Draw2D {
   unsigned m_vao = 0;
   unsigned m_vbo = 0;
   unsigned m_program = 0;
+  int m_matrixUniform = -1;
+  int m_textureUniform = -1;
+  std::size_t m_capacity = 0;         // bytes of the vertex buffer
+  std::vector<OverlayEntry> m_order;  // this frame's drawers, sorted
   unsigned m_generation = 0;
   int m_drawCalls = 0;
   int m_triangles = 0;

@@ -31,7 +31,7 @@ class Font {
  public:
   // Reads a font file. Null when it cannot be read or parsed (logged naming the file).
   static std::unique_ptr<Font> Load(const std::filesystem::path& path);
-  // The game's font, assets/Fonts/brindle-ui.ttf under Paths::AssetsDir(), loaded once. Null
+  // The game's font, Fonts/brindle-ui.ttf under Paths::AssetsDir(), loaded once. Null
   // (logged once) when it is missing.
   static Font* Default();
 
@@ -73,6 +73,8 @@ class Font {
   std::unordered_map<std::uint64_t, Glyph> m_glyphs;  // key: size << 32 | code point
   std::unordered_map<int, Metrics> m_metrics;
   std::vector<std::uint64_t> m_missing;  // code points known to have no glyph, per size key
+  std::vector<std::uint8_t> m_scratch;   // one glyph's RGBA pixels on their way to the atlas
+  int m_faceSize = 0;                    // the pixel size the face is set to now
   int m_penX = 1, m_penY = 1, m_rowHeight = 0;
   unsigned m_epoch = 0;
 };

@@ -27,7 +27,8 @@ class GraphicsContext {
   static bool IsAvailable();
   // The context made current most recently, or null.
   static GraphicsContext* Current();
-  // Counts contexts created; GPU objects made under an older one must be made again.
+  // The generation of the current context (0 without one): each context made gets a new one,
+  // so GPU objects made under another context are made again.
   static unsigned Generation();
 
   ~GraphicsContext();

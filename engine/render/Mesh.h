@@ -21,8 +21,10 @@ class Mesh {
  public:
   Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
 
-  // The built-in mesh of this name: "Box", "Sphere", "Capsule", "Cylinder", "Cone", "Plane",
-  // "Torus" (unit sized, centred on the origin; the plane is 10 x 10 facing +y as a floor).
+  // The built-in mesh of this name, centred on the origin, in world units: "Box" (1 x 1 x 1),
+  // "Sphere" (diameter 1), "Capsule" and "Cylinder" (diameter 1, height 2 along y), "Cone"
+  // (base diameter 1, height 1, apex up), "Plane" (10 x 10 floor facing +y), "Torus" (outer
+  // diameter 1 around y, tube diameter 0.3). Triangles are clockwise seen from outside.
   // Null for any other name (not logged: callers name what they were loading).
   static const Mesh* Builtin(std::string_view name);
   static std::span<const std::string_view> BuiltinNames();

@@ -14,7 +14,13 @@ class Mesh;
 // mesh; built-in meshes have one part). Document fields: "mesh" (built-in name), "materials".
 class MeshRenderer : public Component {
  public:
+  ~MeshRenderer() override;
   void Reflect(FieldVisitor& v) override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+  // Every active and enabled mesh renderer, in no particular order (the renderer sorts).
+  static std::vector<MeshRenderer*>& Enabled();
 
   const std::string& MeshName() const { return m_mesh; }
   void SetMesh(std::string builtinName);
@@ -31,6 +37,8 @@ class MeshRenderer : public Component {
   mutable const Mesh* m_resolved = nullptr;
   mutable std::string m_resolvedName;  // the name m_resolved was looked up for
   mutable bool m_resolveFailed = false;
+  int m_listIndex = -1;  // place in Enabled(), -1 when not in it
+  void Unlist();
 };
 
 }  // namespace engine

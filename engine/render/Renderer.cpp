@@ -1,0 +1,676 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostRenderListener.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/visual/ParticleEmitter.h"
+
+namespace engine {
+
+namespace {
+Renderer* s_current = nullptr;
+
+const char* const MeshVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 m = mat3(model);
+  // The cofactor matrix turns normals right under non-uniform scale without an inverse.
+  v_normal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_world = world.xyz;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const MeshFragmentSource = R"(#version 330 core
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fog;
+uniform vec3 u_fogColor;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  float diffuse = max(dot(n, -u_lightDir), 0.0);
+  vec4 base = v_color * texture(u_texture, v_uv);
+  vec3 lit = base.rgb * (u_ambient + u_lightColor * diffuse);
+  if (u_fog.z > 0.5) {
+    float d = length(v_world - u_cameraPos);
+    float keep = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 0.0001), 0.0, 1.0);
+    lit = mix(u_fogColor, lit, keep);
+  }
+  o_color = vec4(lit, base.a);
+}
+)";
+
+const char* const ParticleVertexSource = R"(#version 330 core
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_centerSize;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+uniform vec3 u_right;
+uniform vec3 u_up;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+  vec3 world = a_centerSize.xyz + (u_right * a_corner.x + u_up * a_corner.y) * a_centerSize.w;
+  v_corner = a_corner;
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const ParticleFragmentSource = R"(#version 330 core
+in vec2 v_corner;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+  float r = length(v_corner) * 2.0;
+  float alpha = v_color.a * (1.0 - smoothstep(0.7, 1.0, r));
+  if (alpha <= 0.0) discard;
+  o_color = vec4(v_color.rgb, alpha);
+}
+)";
+
+const char* const WorldTextVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const WorldTextFragmentSource = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  vec4 c = v_color * texture(u_texture, v_uv);
+  if (c.a <= 0.0) discard;
+  o_color = c;
+}
+)";
+
+constexpr GLsizei MeshStride = sizeof(MeshVertex);
+constexpr GLsizei InstanceStride = sizeof(MeshInstance);
+
+const void* Offset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
+
+void StoreMatrix(const Mat4& m, float (&out)[16]) {
+  std::memcpy(out, m.m, sizeof out);
+}
+
+// Fills a stream buffer with `bytes`, orphaning the old storage so the driver need not wait for
+// draws still reading it; the storage only grows.
+void Stream(GLenum target, unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+  glBindBuffer(target, buffer);
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
+  generation = GraphicsContext::Generation();
+  mesh.program = gl::MakeProgram("meshes", MeshVertexSource, MeshFragmentSource);
+  particleProgram = gl::MakeProgram("particles", ParticleVertexSource, ParticleFragmentSource);
+  worldTextProgram = gl::MakeProgram("world text", WorldTextVertexSource, WorldTextFragmentSource);
+  ready = mesh.program != 0 && particleProgram != 0 && worldTextProgram != 0;
+  if (mesh.program != 0) {
+    const GLuint p = mesh.program;
+    mesh.viewProj = glGetUniformLocation(p, "u_viewProj");
+    mesh.lightDir = glGetUniformLocation(p, "u_lightDir");
+    mesh.lightColor = glGetUniformLocation(p, "u_lightColor");
+    mesh.ambient = glGetUniformLocation(p, "u_ambient");
+    mesh.cameraPos = glGetUniformLocation(p, "u_cameraPos");
+    mesh.fog = glGetUniformLocation(p, "u_fog");
+    mesh.fogColor = glGetUniformLocation(p, "u_fogColor");
+    mesh.texture = glGetUniformLocation(p, "u_texture");
+  }
+  if (particleProgram != 0) {
+    particleViewProj = glGetUniformLocation(particleProgram, "u_viewProj");
+    particleRight = glGetUniformLocation(particleProgram, "u_right");
+    particleUp = glGetUniformLocation(particleProgram, "u_up");
+  }
+  if (worldTextProgram != 0) {
+    worldTextViewProj = glGetUniformLocation(worldTextProgram, "u_viewProj");
+    worldTextTexture = glGetUniformLocation(worldTextProgram, "u_texture");
+  }
+  glGenBuffers(1, &instanceBuffer);
+
+  // Particles: one quad, instanced per particle (centre and size, colour).
+  glGenVertexArrays(1, &particleVao);
+  glGenBuffers(1, &particleQuad);
+  glGenBuffers(1, &particleBuffer);
+  glBindVertexArray(particleVao);
+  const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(0));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(4 * sizeof(float)));
+  glVertexAttribDivisor(2, 1);
+
+  glGenVertexArrays(1, &worldTextVao);
+  glGenBuffers(1, &worldTextBuffer);
+  glBindVertexArray(worldTextVao);
+  glBindBuffer(GL_ARRAY_BUFFER, worldTextBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                        Offset(offsetof(WorldVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), Offset(offsetof(WorldVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), Offset(offsetof(WorldVertex, color)));
+  glBindVertexArray(0);
+
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  defaultFramebuffer = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+  instances.reserve(1024);
+  draws.reserve(1024);
+}
+
+Renderer::Impl::~Impl() {
+  if (generation != GraphicsContext::Generation()) return;  // the context took its objects with it
+  for (auto& [id, gpu] : meshes) {
+    glDeleteVertexArrays(1, &gpu.instancedVao);
+    glDeleteVertexArrays(1, &gpu.immediateVao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+  }
+  const GLuint buffers[] = {instanceBuffer, particleQuad, particleBuffer, worldTextBuffer};
+  glDeleteBuffers(4, buffers);
+  const GLuint vaos[] = {particleVao, worldTextVao};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteProgram(mesh.program);
+  glDeleteProgram(particleProgram);
+  glDeleteProgram(worldTextProgram);
+  const GLuint fbos[] = {sceneFbo, resolveFbo, screenFbo};
+  glDeleteFramebuffers(3, fbos);
+  const GLuint renderbuffers[] = {sceneColor, sceneDepth};
+  glDeleteRenderbuffers(2, renderbuffers);
+  const GLuint textures[] = {resolveColor, screenColor};
+  glDeleteTextures(2, textures);
+}
+
+void Renderer::Impl::EnsureTargets(int sw, int sh, int tw, int th, int samples) {
+  samples = std::min(samples, maxSamples);
+  if (samples < 2) samples = 0;
+  if (sw == screenWidth && sh == screenHeight && tw == targetWidth && th == targetHeight &&
+      samples == targetSamples)
+    return;
+  if (sceneFbo == 0) {
+    glGenFramebuffers(1, &sceneFbo);
+    glGenFramebuffers(1, &resolveFbo);
+    glGenFramebuffers(1, &screenFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glGenTextures(1, &resolveColor);
+    glGenTextures(1, &screenColor);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, tw, th);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, tw, th);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Renderer: the " + std::to_string(tw) + " x " + std::to_string(th) + " scene target with " +
+               std::to_string(samples) + " samples is incomplete");
+
+  auto colourTexture = [](GLuint texture, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  };
+  colourTexture(resolveColor, tw, th);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+  colourTexture(screenColor, sw, sh);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  screenWidth = sw;
+  screenHeight = sh;
+  targetWidth = tw;
+  targetHeight = th;
+  targetSamples = samples;
+}
+
+MeshGpu& Renderer::Impl::GpuFor(const Mesh& m) {
+  auto found = meshes.find(m.Id());
+  if (found != meshes.end()) return found->second;
+  MeshGpu& gpu = meshes[m.Id()];
+  gpu.indexCount = static_cast<int>(m.Indices().size());
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Vertices().size() * sizeof(MeshVertex)),
+               m.Vertices().data(), GL_STATIC_DRAW);
+  for (GLuint* vao : {&gpu.instancedVao, &gpu.immediateVao}) {
+    glGenVertexArrays(1, vao);
+    glBindVertexArray(*vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, MeshStride, Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, MeshStride, Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, MeshStride, Offset(offsetof(MeshVertex, uv)));
+    if (vao == &gpu.instancedVao) {
+      for (GLuint a = 3; a <= 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+    }
+  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Indices().size() * sizeof(std::uint32_t)),
+               m.Indices().data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  return gpu;
+}
+
+void Renderer::Impl::SetLighting(const Camera& camera) {
+  glUseProgram(mesh.program);
+  glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, viewProj.m);
+  Vec3 lightDir{0, -1, 0};
+  Vec3 lightColor{0, 0, 0};  // no light: ambient only
+  if (const DirectionalLight* light = DirectionalLight::Main()) {
+    lightDir = light->Direction();
+    lightColor = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
+  }
+  const RenderSettings defaults;
+  const RenderSettings* settings = RenderSettings::Active();
+  if (settings == nullptr) settings = &defaults;
+  glUniform3f(mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
+  glUniform3f(mesh.lightColor, lightColor.x, lightColor.y, lightColor.z);
+  glUniform3f(mesh.ambient, settings->ambientColor.r, settings->ambientColor.g, settings->ambientColor.b);
+  const Vec3 eye = camera.GetTransform().Position();
+  glUniform3f(mesh.cameraPos, eye.x, eye.y, eye.z);
+  glUniform3f(mesh.fog, settings->fogStart, settings->fogEnd, settings->fog ? 1.0f : 0.0f);
+  glUniform3f(mesh.fogColor, settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
+  glUniform1i(mesh.texture, 0);
+}
+
+void Renderer::Impl::DrawMeshes(RenderStats& frame) {
+  instances.clear();
+  draws.clear();
+  for (MeshRenderer* renderer : MeshRenderer::Enabled()) {
+    const Mesh* m = renderer->GetMesh();
+    if (m == nullptr || renderer->Materials().empty()) continue;
+    const Material& material = renderer->Materials().front();
+    const Transform& t = renderer->GetTransform();
+    MeshInstance& instance = instances.emplace_back();
+    StoreMatrix(Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()), instance.model);
+    instance.color[0] = material.color.r;
+    instance.color[1] = material.color.g;
+    instance.color[2] = material.color.b;
+    instance.color[3] = material.color.a;
+    const Texture* texture = material.texture.empty() ? &Texture::White() : material.GetTexture();
+    if (texture == nullptr) texture = &Texture::White();  // a missing file draws untextured
+    draws.push_back({m, texture, static_cast<std::uint32_t>(instances.size() - 1)});
+  }
+  frame.meshRenderers = static_cast<int>(draws.size());
+  if (draws.empty()) return;
+  std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.mesh != b.mesh) return a.mesh->Id() < b.mesh->Id();
+    return a.texture < b.texture;
+  });
+  // The instances go up in batch order, so each batch reads one contiguous run.
+  std::vector<MeshInstance>& sorted = instances;
+  const std::size_t count = draws.size();
+  sorted.resize(count * 2);
+  for (std::size_t i = 0; i < count; ++i) sorted[count + i] = sorted[draws[i].instance];
+  Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, sorted.data() + count,
+         count * sizeof(MeshInstance));
+
+  glActiveTexture(GL_TEXTURE0);
+  std::size_t first = 0;
+  while (first < count) {
+    std::size_t last = first + 1;
+    while (last < count && draws[last].mesh == draws[first].mesh &&
+           draws[last].texture == draws[first].texture)
+      ++last;
+    const Mesh& m = *draws[first].mesh;
+    MeshGpu& gpu = GpuFor(m);
+    glBindVertexArray(gpu.instancedVao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = first * sizeof(MeshInstance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, InstanceStride,
+                            Offset(base + column * 4 * sizeof(float)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, InstanceStride,
+                          Offset(base + offsetof(MeshInstance, color)));
+    glBindTexture(GL_TEXTURE_2D, draws[first].texture->GlName());
+    const auto n = static_cast<GLsizei>(last - first);
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
+    frame.drawCalls += 1;
+    frame.triangles += m.TriangleCount() * n;
+    first = last;
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawParticles(RenderStats& frame, Vec3 right, Vec3 up) {
+  particleData.clear();
+  for (ParticleEmitter* emitter : ParticleEmitter::Active()) {
+    for (const Particle& p : emitter->Particles()) {
+      const float values[8] = {p.position.x, p.position.y, p.position.z, p.size,
+                               p.color.r,    p.color.g,    p.color.b,    p.color.a};
+      particleData.insert(particleData.end(), values, values + 8);
+    }
+  }
+  const auto count = static_cast<GLsizei>(particleData.size() / 8);
+  frame.particles = count;
+  if (count == 0) return;
+  Stream(GL_ARRAY_BUFFER, particleBuffer, particleCapacity, particleData.data(),
+         particleData.size() * sizeof(float));
+  glUseProgram(particleProgram);
+  glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(particleRight, right.x, right.y, right.z);
+  glUniform3f(particleUp, up.x, up.y, up.z);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(particleVao);
+  glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  frame.drawCalls += 1;
+  frame.triangles += 2 * count;
+}
+
+void Renderer::Impl::DrawLabels(RenderStats& frame, Vec3 right, Vec3 up) {
+  worldText.clear();
+  Font* font = BuildWorldText(worldText, right, up);
+  if (font == nullptr || worldText.empty()) return;
+  Stream(GL_ARRAY_BUFFER, worldTextBuffer, worldTextCapacity, worldText.data(),
+         worldText.size() * sizeof(WorldVertex));
+  glUseProgram(worldTextProgram);
+  glUniformMatrix4fv(worldTextViewProj, 1, GL_FALSE, viewProj.m);
+  glUniform1i(worldTextTexture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, FontAtlasName(*font));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);  // labels read from the front and show mirrored from behind
+  glBindVertexArray(worldTextVao);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(worldText.size()));
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  frame.drawCalls += 1;
+  frame.triangles += static_cast<int>(worldText.size() / 3);
+}
+
+void Renderer::Impl::PostRender(Camera& camera) {
+  for (const auto& component : camera.Owner().Components()) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (auto* listener = dynamic_cast<PostRenderListener*>(component.get())) listener->OnPostRender(camera);
+  }
+}
+
+bool Renderer::Impl::SetImmediateMaterial(const Material& material) {
+  if (!ready) return false;
+  glUseProgram(mesh.program);
+  glActiveTexture(GL_TEXTURE0);
+  const Texture* texture = material.texture.empty() ? &Texture::White() : material.GetTexture();
+  glBindTexture(GL_TEXTURE_2D, (texture != nullptr ? texture : &Texture::White())->GlName());
+  immediateColor[0] = material.color.r;
+  immediateColor[1] = material.color.g;
+  immediateColor[2] = material.color.b;
+  immediateColor[3] = material.color.a;
+  immediateReady = true;
+  return true;
+}
+
+void Renderer::Impl::DrawMeshNow(const Mesh& m, Vec3 position, Quat rotation) {
+  if (!inCamera || !immediateReady) {
+    if (!warnedImmediate)
+      Log::Warning(
+          "Graphics: an immediate mesh draw outside a camera's rendering or before a material pass is "
+          "ignored");
+    warnedImmediate = true;
+    return;
+  }
+  MeshGpu& gpu = GpuFor(m);
+  glBindVertexArray(gpu.immediateVao);
+  const Mat4 model = Mat4::TRS(position, rotation, Vec3::One());
+  for (GLuint column = 0; column < 4; ++column) glVertexAttrib4fv(3 + column, model.m + column * 4);
+  glVertexAttrib4fv(7, immediateColor);
+  glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+  if (stats != nullptr) {
+    stats->drawCalls += 1;
+    stats->triangles += m.TriangleCount();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Renderer::Renderer(GraphicsContext& context) : m_context(context) {
+  m_context.MakeCurrent();
+  m_impl = std::make_unique<Impl>(*this);
+  s_current = this;
+}
+
+Renderer::~Renderer() {
+  if (s_current == this) s_current = nullptr;
+  m_impl.reset();
+}
+
+Renderer* Renderer::Current() {
+  return s_current;
+}
+
+void Renderer::Render() {
+  if (m_world != nullptr) RenderFrame(*m_world);
+}
+
+Draw2D& Renderer::Overlay() {
+  return m_impl->overlay;
+}
+
+void Renderer::RenderFrame(World& /*world*/) {
+  Impl& impl = *m_impl;
+  RenderStats frame;
+  if (!impl.ready) {
+    m_stats = frame;
+    return;
+  }
+  const int sw = std::max(1, m_context.DrawableWidth());
+  const int sh = std::max(1, m_context.DrawableHeight());
+  const float scale = Quality::ResolutionScale();
+  const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(sw) * scale)));
+  const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(sh) * scale)));
+  impl.EnsureTargets(sw, sh, tw, th, Quality::MsaaSamples());
+
+  glBindFramebuffer(GL_FRAMEBUFFER, impl.sceneFbo);
+  glViewport(0, 0, tw, th);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // built-in meshes are clockwise seen from outside (left-handed world)
+
+  Camera* camera = Camera::Main();
+  const Color clear = camera != nullptr ? camera->clearColor : Color::Black();
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (camera != nullptr) {
+    const float aspect = static_cast<float>(sw) / static_cast<float>(sh);
+    impl.viewProj = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    const Transform& eye = camera->GetTransform();
+    const Vec3 right = eye.Right();
+    const Vec3 up = eye.Up();
+    impl.SetLighting(*camera);
+    impl.DrawMeshes(frame);
+    impl.DrawLabels(frame, right, up);
+    impl.DrawParticles(frame, right, up);
+    impl.inCamera = true;
+    impl.immediateReady = false;
+    impl.stats = &frame;
+    impl.SetLighting(*camera);
+    impl.PostRender(*camera);
+    impl.stats = nullptr;
+    impl.inCamera = false;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+
+  // Resolve the samples at the target's size, then stretch onto the screen copy.
+  GLuint source = impl.sceneFbo;
+  if (impl.targetSamples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl.resolveFbo);
+    glBlitFramebuffer(0, 0, tw, th, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    source = impl.resolveFbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl.screenFbo);
+  glBlitFramebuffer(0, 0, tw, th, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                    (tw == sw && th == sh) ? GL_NEAREST : GL_LINEAR);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, impl.screenFbo);
+  glViewport(0, 0, sw, sh);
+  Draw2D& overlay = impl.overlay;
+  overlay.Begin(sw, sh);
+  overlay.RunDrawers();
+  overlay.Flush();
+  frame.drawCalls += overlay.DrawCalls();
+  frame.triangles += overlay.Triangles();
+
+  if (impl.defaultFramebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.screenFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_stats = frame;
+}
+
+Image Renderer::ReadPixels() const {
+  Image image;
+  ReadPixels(image);
+  return image;
+}
+
+void Renderer::ReadPixels(Image& out) const {
+  const Impl& impl = *m_impl;
+  out.width = impl.screenWidth;
+  out.height = impl.screenHeight;
+  out.rgba.resize(static_cast<std::size_t>(std::max(out.width, 0)) *
+                  static_cast<std::size_t>(std::max(out.height, 0)) * 4);
+  if (out.rgba.empty() || impl.screenFbo == 0) {
+    out = Image{};
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.screenFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's rows start at the bottom; images start at the top.
+  const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+  std::vector<std::uint8_t> swap(row);
+  for (int y = 0; y < out.height / 2; ++y) {
+    std::uint8_t* top = out.rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* bottom = out.rgba.data() + static_cast<std::size_t>(out.height - 1 - y) * row;
+    std::memcpy(swap.data(), top, row);
+    std::memcpy(top, bottom, row);
+    std::memcpy(bottom, swap.data(), row);
+  }
+}
+
+int Renderer::RenderTargetWidth() const {
+  return m_impl->targetWidth;
+}
+int Renderer::RenderTargetHeight() const {
+  return m_impl->targetHeight;
+}
+int Renderer::RenderTargetSamples() const {
+  return std::max(m_impl->targetSamples, 0);
+}
+int Renderer::ScreenWidth() const {
+  return m_impl->screenWidth;
+}
+int Renderer::ScreenHeight() const {
+  return m_impl->screenHeight;
+}
+
+void Graphics::DrawMeshNow(const Mesh& m, Vec3 position, Quat rotation) {
+  Renderer* renderer = Renderer::Current();
+  if (renderer == nullptr) return;
+  renderer->Internals().DrawMeshNow(m, position, rotation);
+}
+
+}  // namespace engine

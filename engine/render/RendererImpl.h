@@ -1,0 +1,105 @@
+#pragma once
+
+// Private to the render module: the GL side of the renderer.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WorldText.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class Texture;
+class Camera;
+
+struct MeshGpu {
+  unsigned vbo = 0;
+  unsigned ibo = 0;
+  unsigned instancedVao = 0;  // per-instance matrix and colour from the instance buffer
+  unsigned immediateVao = 0;  // the same attributes as constants (DrawMeshNow)
+  int indexCount = 0;
+};
+
+// Per-instance data of a mesh draw: the model matrix's columns and the colour.
+struct MeshInstance {
+  float model[16];
+  float color[4];
+};
+
+// One mesh renderer to draw this frame, sorted into batches by mesh and texture.
+struct MeshDraw {
+  const Mesh* mesh;
+  const Texture* texture;
+  std::uint32_t instance;  // index into the frame's instance list
+};
+
+// The uniforms of the lit mesh program.
+struct MeshProgram {
+  unsigned program = 0;
+  int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, fog = -1, fogColor = -1,
+      texture = -1;
+};
+
+struct Renderer::Impl {
+  explicit Impl(Renderer& owner);
+  ~Impl();
+
+  void EnsureTargets(int screenWidth, int screenHeight, int targetWidth, int targetHeight, int samples);
+  MeshGpu& GpuFor(const Mesh& mesh);
+  void DrawMeshes(RenderStats& stats);
+  void DrawParticles(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
+  void DrawLabels(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
+  void PostRender(Camera& camera);
+  bool SetImmediateMaterial(const Material& material);
+  void DrawMeshNow(const Mesh& mesh, Vec3 position, Quat rotation);
+  void SetLighting(const Camera& camera);
+
+  Renderer& owner;
+  unsigned generation = 0;
+  bool ready = false;  // programs built
+
+  MeshProgram mesh;
+  unsigned particleProgram = 0;
+  int particleViewProj = -1, particleRight = -1, particleUp = -1;
+  unsigned worldTextProgram = 0;
+  int worldTextViewProj = -1, worldTextTexture = -1;
+
+  unsigned instanceBuffer = 0;
+  std::size_t instanceCapacity = 0;  // bytes
+  unsigned particleVao = 0, particleQuad = 0, particleBuffer = 0;
+  std::size_t particleCapacity = 0;
+  unsigned worldTextVao = 0, worldTextBuffer = 0;
+  std::size_t worldTextCapacity = 0;
+
+  // Render targets: the 3D scene (multisampled when asked), its resolve, the screen copy.
+  unsigned sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  unsigned resolveFbo = 0, resolveColor = 0;
+  unsigned screenFbo = 0, screenColor = 0;
+  int screenWidth = 0, screenHeight = 0, targetWidth = 0, targetHeight = 0, targetSamples = -1;
+  int maxSamples = 0;
+  bool defaultFramebuffer = false;  // the window has a framebuffer to show the frame on
+
+  std::unordered_map<std::uint64_t, MeshGpu> meshes;
+  std::vector<MeshInstance> instances;
+  std::vector<MeshDraw> draws;
+  std::vector<float> particleData;
+  std::vector<WorldVertex> worldText;
+
+  Mat4 viewProj;
+  bool inCamera = false;  // a camera's rendering is under way: immediate draws are allowed
+  bool immediateReady = false;
+  float immediateColor[4] = {1, 1, 1, 1};
+  bool warnedImmediate = false;
+  RenderStats* stats = nullptr;
+
+  Draw2D overlay;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+using engine::Font;
+
+TEST(Font, DecodesUtf8AndReplacesBadBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {"ascii", "A1", U"A1"},
+      {"two bytes", "\xC3\xA9", U"\u00E9"},
+      {"three bytes", "第12关", U"第12关"},
+      {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"lone continuation",
+       "\x80"
+       "A",
+       U"\uFFFDA"},
+      {"overlong slash", "\xC0\xAF", U"\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+      {"past unicode", "\xF4\x90\x80\x80", U"\uFFFD"},
+      {"cut short at the end", "A\xE7\xAC", U"A\uFFFD\uFFFD"},
+      {"interrupted",
+       "\xE7"
+       "A",
+       U"\uFFFDA"},
+  };
+  for (const Case& c : cases) {
+    std::u32string decoded;
+    std::size_t pos = 0;
+    while (pos < c.text.size()) decoded += Font::NextCodepoint(c.text, pos);
+    EXPECT_EQ(decoded, c.expected) << c.name;
+  }
+}
+
+TEST(Font, DefaultFontMeasuresTheGameTextsIncludingCjk) {
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  const float line = font->LineHeight(40);
+  EXPECT_GT(line, 40 * 0.9f);
+  for (const char* text : {"第12关", "优先级范围必须为0~10", "0123456789"}) {
+    const engine::Vec2 size = font->MeasureText(text, 40);
+    EXPECT_GT(size.x, 40.0f) << text;
+    EXPECT_FLOAT_EQ(size.y, line) << text;
+  }
+  EXPECT_FLOAT_EQ(font->MeasureText("ab\ncd\n", 40).y, 3 * line);
+  EXPECT_GT(font->MeasureText("longer line\nx", 40).x, font->MeasureText("x", 40).x * 5);
+  EXPECT_FLOAT_EQ(font->MeasureText("", 40).x, 0.0f);
+  // Larger sizes measure larger; the caption's glyphs land in the atlas with their coverage.
+  EXPECT_GT(font->MeasureText("第12关", 80).x, font->MeasureText("第12关", 40).x * 1.8f);
+  const engine::Glyph* glyph = font->GetGlyph(U'第', 40);
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_GT(glyph->width, 10);
+  int covered = 0;
+  const engine::Image& atlas = font->Atlas().Pixels();
+  const int x0 = static_cast<int>(glyph->uv0.x * static_cast<float>(atlas.width));
+  const int y0 = static_cast<int>(glyph->uv0.y * static_cast<float>(atlas.height));
+  for (int y = y0; y < y0 + glyph->height; ++y)
+    for (int x = x0; x < x0 + glyph->width; ++x) covered += (atlas.Pixel(x, y) & 0xFF) > 128 ? 1 : 0;
+  EXPECT_GT(covered, 30);
+}
+
+TEST(Font, CharactersTheFontLacksAreSkipped) {
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetGlyph(U'\U0001F600', 30), nullptr);
+  EXPECT_FLOAT_EQ(font->MeasureText("\xF0\x9F\x98\x80", 30).x, 0.0f);
+  // Absurd sizes are held to what the atlas can take rather than failing.
+  EXPECT_NE(font->GetGlyph(U'A', 1e9f), nullptr);
+  EXPECT_NE(font->GetGlyph(U'A', -3.0f), nullptr);
+}
+
+TEST(Font, MissingOrBrokenFileIsLoggedByName) {
+  engine::LogCapture log;
+  EXPECT_EQ(Font::Load("/nonexistent/nowhere.ttf"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/nonexistent/nowhere.ttf"));
+  EXPECT_EQ(Font::Load(BRINDLE_FIXTURES_DIR "/render/not_a_font.ttf"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not_a_font.ttf"));
+}
+
+}  // namespace

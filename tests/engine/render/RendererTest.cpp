@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostRenderListener.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/visual/ParticleEmitter.h"
+#include "tests/engine/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::MeshRenderer;
+using engine::Vec3;
+using rendertest::At;
+using rendertest::Describe;
+using rendertest::Near;
+using rendertest::Rgba;
+
+class RendererTest : public rendertest::RenderFixture {
+ protected:
+  MeshRenderer& AddMesh(const char* mesh, Vec3 position, float scale, Color color) {
+    engine::SceneObject& object = scene.CreateObject(mesh);
+    object.GetTransform().SetPosition(position);
+    object.GetTransform().SetLocalScale({scale, scale, scale});
+    auto& drawn = object.AddComponent<MeshRenderer>();
+    drawn.SetMesh(mesh);
+    drawn.Materials()[0].name = "Surface";
+    drawn.Materials()[0].color = color;
+    return drawn;
+  }
+  static int Brightness(Rgba p) { return p.r + p.g + p.b; }
+};
+
+TEST_F(RendererTest, LitBoxCoversTheCentreAndLeavesTheCornersClear) {
+  AddCamera();
+  AddLight({0, 0, 0});  // light travels along +z, onto the faces that look at the camera
+  AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  const Image frame = Frame();
+  ASSERT_EQ(frame.width, Width);
+  ASSERT_EQ(frame.height, Height);
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {255, 0, 0, 255}))
+      << Describe(At(frame, Width / 2, Height / 2));
+  for (auto [x, y] : {std::pair{0, 0}, {Width - 1, 0}, {0, Height - 1}, {Width - 1, Height - 1}})
+    EXPECT_TRUE(Near(At(frame, x, y), {0, 0, 64, 255})) << x << "," << y << " " << Describe(At(frame, x, y));
+}
+
+TEST_F(RendererTest, ObjectsAppearWhereTheCameraProjectsThem) {
+  engine::Camera& camera = AddCamera({0, 1, -2});
+  camera.GetTransform().SetLocalEulerAngles({10, 0, 0});  // pitched down a little
+  AddLight({0, 0, 0});
+  AddMesh("Box", {1.5f, 0.5f, 6}, 0.5f, Color{0, 1, 0, 1});
+  const Image frame = Frame();
+  const Vec3 screen = camera.WorldToScreenPoint({1.5f, 0.5f, 6}, Width, Height);
+  ASSERT_GT(screen.z, 0);
+  const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
+  EXPECT_GT(x, Width / 2) << "right of the camera is right on the screen";
+  EXPECT_TRUE(Near(At(frame, x, y), {0, 255, 0, 255}, 8)) << Describe(At(frame, x, y));
+  EXPECT_TRUE(Near(At(frame, Width - x, y), {0, 0, 64, 255}))
+      << "mirrored point " << Describe(At(frame, Width - x, y));
+}
+
+TEST_F(RendererTest, SphereIsBrighterOnTheSideFacingTheLight) {
+  AddCamera();
+  AddLight({0, 90, 0});  // light travels along +x: the sphere's left side faces it
+  AddMesh("Sphere", {0, 0, 5}, 2.0f, Color::White());
+  const Image frame = Frame();
+  const Rgba lit = At(frame, Width / 2 - 100, Height / 2);
+  const Rgba dark = At(frame, Width / 2 + 100, Height / 2);
+  EXPECT_GT(Brightness(lit), Brightness(dark) + 200) << Describe(lit) << " vs " << Describe(dark);
+  // The dark side still gets the ambient light, so it is not the clear colour.
+  EXPECT_GT(Brightness(dark), 64 + 60) << Describe(dark);
+}
+
+TEST_F(RendererTest, MaterialsRecolouredAtRunTimeShowInTheNextFrame) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  MeshRenderer& box = AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  Frame();
+  box.Materials()[0].color = Color{0, 0, 1, 1};
+  const Image frame = Frame();
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {0, 0, 255, 255}))
+      << Describe(At(frame, Width / 2, Height / 2));
+}
+
+TEST_F(RendererTest, RenderersSharingMeshAndTextureDrawInOneCallEachInItsOwnColour) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  AddMesh("Box", {-1.5f, 0, 6}, 1.0f, Color{1, 0, 0, 1});
+  AddMesh("Box", {1.5f, 0, 6}, 1.0f, Color{0, 1, 0, 1});
+  for (int i = 0; i < 8; ++i)
+    AddMesh("Box", {-2.0f + 0.5f * static_cast<float>(i), 3, 8}, 0.3f, Color::White());
+  AddMesh("Sphere", {0, -2, 6}, 1.0f, Color::White());
+  const Image frame = Frame();
+  EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 11);
+  EXPECT_EQ(renderer->DrawCalls(), 2) << "one batch for the boxes, one for the sphere";
+  const int boxTriangles = engine::Mesh::Builtin("Box")->TriangleCount();
+  const int sphereTriangles = engine::Mesh::Builtin("Sphere")->TriangleCount();
+  EXPECT_EQ(renderer->Triangles(), 10 * boxTriangles + sphereTriangles);
+  engine::Camera& camera = *engine::Camera::Main();
+  const Vec3 left = camera.WorldToScreenPoint({-1.5f, 0, 6}, Width, Height);
+  const Vec3 right = camera.WorldToScreenPoint({1.5f, 0, 6}, Width, Height);
+  EXPECT_TRUE(Near(At(frame, static_cast<int>(left.x), static_cast<int>(left.y)), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(At(frame, static_cast<int>(right.x), static_cast<int>(right.y)), {0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
+  AddCamera();
+  MeshRenderer& box = AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  box.SetEnabled(false);
+  MeshRenderer& sphere = AddMesh("Sphere", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  sphere.Owner().SetActive(false);
+  const Image frame = Frame();
+  EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 0);
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {0, 0, 64, 255}));
+}
+
+TEST_F(RendererTest, UnknownMeshIsLoggedAndSkipped) {
+  AddCamera();
+  engine::LogCapture log;
+  AddMesh("Teapot", {0, 0, 5}, 1.0f, Color::White());
+  Frame();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Teapot"));
+  EXPECT_EQ(renderer->DrawCalls(), 0);
+}
+
+TEST_F(RendererTest, FogTurnsFarSurfacesIntoTheFogColour) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  auto& settings = scene.CreateObject("Settings").AddComponent<engine::RenderSettings>();
+  settings.fog = true;
+  settings.fogColor = Color{0, 1, 0, 1};
+  settings.fogStart = 0.5f;
+  settings.fogEnd = 1.0f;  // everything past one unit is fully fogged
+  const Image frame = Frame();
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {0, 255, 0, 255}))
+      << Describe(At(frame, Width / 2, Height / 2));
+  settings.fogEnd = 1000.0f;
+  settings.fogStart = 900.0f;
+  const Image clearer = Frame();
+  EXPECT_TRUE(Near(At(clearer, Width / 2, Height / 2), {255, 0, 0, 255}))
+      << Describe(At(clearer, Width / 2, Height / 2));
+}
+
+TEST_F(RendererTest, WithoutACameraOnlyTheOverlayDraws) {
+  AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  const Image frame = Frame();
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {0, 0, 0, 255}));
+  EXPECT_EQ(renderer->DrawCalls(), 0);
+}
+
+TEST_F(RendererTest, ParticleBurstShowsItsColour) {
+  AddCamera();
+  engine::SceneObject& object = scene.CreateObject("Burst");
+  object.GetTransform().SetPosition({0, 0, 5});
+  auto& emitter = object.AddComponent<engine::ParticleEmitter>();
+  emitter.playOnAwake = false;
+  emitter.rateOverTime = 0;
+  emitter.shape = engine::ParticleShape::Point;
+  emitter.startSpeed = {0, 0};
+  emitter.startLifetime = {10, 10};
+  emitter.startSize = {1, 1};
+  emitter.startColor = Color{1, 0.5f, 0, 1};
+  emitter.Emit(20);
+  ASSERT_EQ(emitter.ParticleCount(), 20);
+  const Image frame = Frame();
+  EXPECT_EQ(renderer->LastFrameStats().particles, 20);
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {255, 128, 0, 255}, 4))
+      << Describe(At(frame, Width / 2, Height / 2));
+  EXPECT_TRUE(Near(At(frame, 10, 10), {0, 0, 64, 255}));
+}
+
+// Draws a green box right after the camera has rendered, as the start-up drawing test does.
+class ImmediateBox : public engine::Component, public engine::PostRenderListener {
+ public:
+  engine::Material material;
+  int draws = 0;
+  void OnPostRender(engine::Camera& /*camera*/) override {
+    if (!material.SetPass(0)) return;
+    for (int i = 0; i < 100; ++i)
+      engine::Graphics::DrawMeshNow(*engine::Mesh::Builtin("Box"), {0, 0, 3}, engine::Quat::Identity());
+    draws += 100;
+  }
+};
+
+TEST_F(RendererTest, PostRenderListenersOnTheCameraDrawMeshesImmediately) {
+  engine::Camera& camera = AddCamera();
+  AddLight({0, 0, 0});
+  auto& probe = camera.Owner().AddComponent<ImmediateBox>();
+  probe.material.color = Color{0, 1, 0, 1};
+  const Image frame = Frame();
+  EXPECT_EQ(probe.draws, 100);
+  EXPECT_EQ(renderer->DrawCalls(), 100);
+  EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {0, 255, 0, 255}))
+      << Describe(At(frame, Width / 2, Height / 2));
+
+  engine::LogCapture log;
+  EXPECT_FALSE(probe.material.SetPass(1));
+  engine::Graphics::DrawMeshNow(*engine::Mesh::Builtin("Box"), {0, 0, 3}, engine::Quat::Identity());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "pass 1"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "outside a camera"));
+}
+
+TEST_F(RendererTest, QualityLevelScalesTheRenderTargetButNotTheScreen) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 0, 0, 1});
+  struct Case {
+    int level;
+    bool expensive;
+    int width, height, samples;
+  };
+  const Case cases[] = {
+      {0, true, 270, 480, 0},                           // half resolution
+      {2, true, 405, 720, 0}, {5, false, 540, 960, 0},  // multisampling waits for an expensive change
+      {5, true, 540, 960, 4}, {3, false, 540, 960, 4},  // and stays until the next one
+      {3, true, 540, 960, 0},
+  };
+  for (const Case& c : cases) {
+    engine::Quality::SetQualityLevel(c.level, c.expensive);
+    const Image frame = Frame();
+    EXPECT_EQ(renderer->RenderTargetWidth(), c.width) << "level " << c.level;
+    EXPECT_EQ(renderer->RenderTargetHeight(), c.height) << "level " << c.level;
+    EXPECT_EQ(renderer->RenderTargetSamples(), c.samples)
+        << "level " << c.level << " expensive " << c.expensive;
+    EXPECT_EQ(frame.width, Width);
+    EXPECT_EQ(frame.height, Height);
+    EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {255, 0, 0, 255})) << "level " << c.level;
+  }
+}
+
+TEST_F(RendererTest, FrameWrittenAsPngReadsBackEqual) {
+  AddCamera();
+  AddLight({30, 20, 0});
+  AddMesh("Torus", {0, 0, 3}, 2.0f, Color{0.9f, 0.6f, 0.2f, 1});
+  const Image frame = Frame();
+  testsupport::TempDir dir;
+  const std::filesystem::path path = dir.Path() / "frame.png";
+  ASSERT_TRUE(engine::WritePng(path, frame));
+  Image back;
+  ASSERT_TRUE(engine::ReadPng(path, back));
+  EXPECT_EQ(back.width, frame.width);
+  EXPECT_EQ(back.height, frame.height);
+  EXPECT_TRUE(back.rgba == frame.rgba);
+}
+
+}  // namespace
