@@ -19,6 +19,9 @@ std::string UsageText() {
          "  --headless            play without a window or audio device\n"
          "  --frames N            stop after N frames\n"
          "  --frame-time S        simulated seconds per headless frame (default 1/60)\n"
+         "  --input FILE          replay a pointer script (a JSON timeline of pointer events)\n"
+         "  --screenshot-dir DIR  write PNG frames into DIR (created when missing)\n"
+         "  --screenshot-every N  write every Nth frame (frame-000010.png, ...); needs --screenshot-dir\n"
          "  --data-dir DIR        where progress and preferences are kept\n"
          "  --assets-dir DIR      where the shipped content is found\n"
          "  --seed N              fix the random numbers\n"
@@ -84,10 +87,35 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       o.resourceMode = v;
+    } else if (arg == "--input") {
+      if (!value(v)) return result;
+      if (v.empty()) {
+        result.error = "--input needs a file name";
+        return result;
+      }
+      o.inputScript = v;
+    } else if (arg == "--screenshot-dir") {
+      if (!value(v)) return result;
+      if (v.empty()) {
+        result.error = "--screenshot-dir needs a folder name";
+        return result;
+      }
+      o.screenshotDir = v;
+    } else if (arg == "--screenshot-every") {
+      if (!value(v)) return result;
+      std::int64_t n = 0;
+      if (!ParseNumber(v, n) || n < 1) {
+        result.error = "--screenshot-every needs a whole number of frames of at least 1, not '" + v + "'";
+        return result;
+      }
+      o.screenshotEvery = n;
     } else {
       result.error = "unknown option '" + arg + "'";
       return result;
     }
+  }
+  if (o.screenshotDir.has_value() != o.screenshotEvery.has_value()) {
+    result.error = "--screenshot-dir and --screenshot-every go together";
   }
   return result;
 }

@@ -18,6 +18,11 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::optional<std::string> resourceMode;  // "editor", "package" or "updatable"
   float frameSeconds = 1.0f / 60.0f;        // the fixed simulated frame time of a headless run
+  // PNG frames: written into screenshotDir (created when missing) every screenshotEvery frames.
+  // The two come together or not at all.
+  std::optional<std::string> screenshotDir;
+  std::optional<std::int64_t> screenshotEvery;
+  std::optional<std::string> inputScript;  // a pointer script (JSON timeline) to replay
 };
 
 struct ParseResult {
@@ -25,7 +30,10 @@ struct ParseResult {
   std::string error;  // empty when the command line was understood
 };
 
+// Reads the arguments after the program name. Throws nothing: a refused command line comes back
+// with `error` set and the options read so far.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The --help text, one line per option.
 std::string UsageText();
 
 }  // namespace brindleapp

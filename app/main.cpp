@@ -1,4 +1,4 @@
-// brindle: the game. Until the window lands, every run plays headless.
+// brindle: the game, in a window, or headless with --headless (or when there is no display).
 
 #include <cstdio>
 #include <string>
@@ -36,12 +36,15 @@ int main(int argc, char** argv) {
   Brindle::RunSettings run;
   run.frameSeconds = options.frameSeconds;
   if (options.resourceMode) run.resourceMode = *options.resourceMode;
-  // There is no window yet: every run is headless. Without --frames a headless run plays ten
-  // simulated seconds, so the plain "run the game" command ends on its own.
-  if (!options.headless) engine::Log::Info("brindle: no window in this build; playing headless");
-  run.frames = options.frames.value_or(600);
+  if (options.screenshotDir) run.screenshotDir = *options.screenshotDir;
+  if (options.screenshotEvery) run.screenshotEvery = *options.screenshotEvery;
+  if (options.inputScript) run.inputScript = *options.inputScript;
 
-  const Brindle::RunResult result = Brindle::RunHeadless(run);
+  // Without --frames a headless run plays ten simulated seconds, so a plain headless command ends
+  // on its own; a window plays until it is closed. A windowed run without a display falls back to
+  // headless; every run prints its summary line.
+  run.frames = options.frames.value_or(options.headless ? 600 : -1);
+  const Brindle::RunResult result = options.headless ? Brindle::RunHeadless(run) : Brindle::RunWindowed(run);
   std::printf("%s\n", result.summary.c_str());
   return result.exitCode;
 }

@@ -1,25 +1,26 @@
 #include "shell/start/GameRunner.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
-#include "appfw/base/BaseComponent.h"
-#include "appfw/base/FrameworkComponent.h"
-#include "appfw/resource/ResourceComponent.h"
+#include "appfw/base/FocusPause.h"
 #include "appfw/sound/SoundComponent.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-#include "engine/scene/Document.h"
-#include "engine/scene/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/EventPump.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Renderer.h"
 #include "framework/GlobalSettings.h"
 #include "game/flow/GameMaster.h"
-#include "shell/start/GameTypes.h"
+#include "shell/start/GameSession.h"
 
 namespace Brindle {
-
-namespace {
-constexpr const char* StartupScene = "Project/Scenes/Launcher.scene";
-}
 
 std::string Summary(std::int64_t framesRun) {
   std::ostringstream line;
@@ -36,45 +37,222 @@ std::string Summary(std::int64_t framesRun) {
   return line.str();
 }
 
+bool DisplayAvailable() {
+#if defined(__ANDROID__)
+  return true;
+#else
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("SDL_VIDEODRIVER")) {
+    const std::string_view driver = std::getenv("SDL_VIDEODRIVER");
+    // The test and CI drivers draw nowhere a player could see.
+    if (driver == "offscreen" || driver == "dummy") return false;
+    if (driver != "x11" && driver != "wayland") return true;  // a console display (kmsdrm, ...)
+  }
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
+}
+
+RunResult RunHeadless(const RunSettings& settings) {
+  // No audio device headless: the sounds are played into the recorder.
+  appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
+  // Frames are drawn only when they are asked for, into a hidden context of the window's size.
+  // The context and the renderer are made before the session so that they outlive its world.
+  std::unique_ptr<engine::GraphicsContext> context;
+  std::unique_ptr<engine::Renderer> renderer;
+  if (settings.screenshotEvery > 0 && !settings.screenshotDir.empty()) {
+    engine::GraphicsContextOptions options;
+    options.hidden = true;
+    context = engine::GraphicsContext::Create(options);
+    if (context) {
+      renderer = std::make_unique<engine::Renderer>(*context);
+    } else {
+      engine::Log::Error(
+          "brindle: frames cannot be drawn offscreen here; the run goes on without screenshots");
+    }
+  }
+  GameSession session(settings);
+  if (renderer) {
+    session.UseRenderer(renderer.get());
+    engine::Input::SetScreenSize(context->DrawableWidth(), context->DrawableHeight());
+  }
+  if (!session.Start()) {
+    RunResult failed;
+    failed.exitCode = session.ExitCode();
+    failed.summary = Summary(0);
+    return failed;
+  }
+  engine::World& world = session.GetWorld();
+  std::int64_t framesRun = 0;
+  while (framesRun < settings.frames && !world.QuitRequested()) {
+    session.PrepareFrame();
+    world.RunFrame(settings.frameSeconds);
+    ++framesRun;
+    session.FinishFrame(framesRun);
+  }
+  return session.Finish(framesRun);
+}
+
 namespace {
 
-// The framework's components exist once the start-up scene is loaded, and nothing reads the
-// resource mode before the first frame, so it is set here.
-void ApplyResourceMode(const std::string& mode) {
-  auto* base = appfw::FrameworkRegistry::Get<appfw::BaseComponent>();
-  auto* resource = appfw::FrameworkRegistry::Get<appfw::ResourceComponent>();
-  if (base == nullptr || resource == nullptr) return;
-  base->SetEditorResourceMode(mode == "editor");
-  if (mode == "package") resource->SetResourceMode(appfw::ResourceMode::Package);
-  if (mode == "updatable") resource->SetResourceMode(appfw::ResourceMode::Updatable);
+// Hands the window's events on: quit ends the loop, sizes go to the input, pointers to the
+// input (bottom-left origin), focus and background changes to the pause.
+class WindowEvents {
+ public:
+  WindowEvents(engine::EventPump& pump, appfw::FocusPause& pause) : m_pump(pump), m_pause(pause) {
+    m_heldPointers.reserve(8);
+  }
+
+  // Takes the pending events; false when the window was closed.
+  bool Pump() {
+    bool open = true;
+    using Kind = engine::PlatformEventKind;
+    using Reason = appfw::FocusPause::Reason;
+    for (const engine::PlatformEvent& event : m_pump.Poll()) {
+      switch (event.kind) {
+        case Kind::Quit:
+          open = false;
+          break;
+        case Kind::Resized:
+          m_height = event.height;
+          engine::Input::SetScreenSize(event.width, event.height);
+          break;
+        case Kind::FocusLost:
+          Pause(Reason::FocusLost, true);
+          break;
+        case Kind::FocusGained:
+          Pause(Reason::FocusLost, false);
+          break;
+        case Kind::Minimised:
+          Pause(Reason::Minimised, true);
+          break;
+        case Kind::Restored:
+          Pause(Reason::Minimised, false);
+          break;
+        case Kind::EnteringBackground:
+          Pause(Reason::Background, true);
+          break;
+        case Kind::EnteredForeground:
+          Pause(Reason::Background, false);
+          break;
+        case Kind::PointerDown:
+        case Kind::PointerMove:
+        case Kind::PointerUp:
+          Pointer(event);
+          break;
+      }
+    }
+    return open;
+  }
+
+  void SetDrawableHeight(int height) { m_height = height; }
+
+ private:
+  void Pause(appfw::FocusPause::Reason reason, bool active) {
+    const bool wasPaused = m_pause.Paused();
+    m_pause.Set(reason, active);
+    // The release of a pointer held when the window went away is never seen; the game would
+    // steer on after the pause with a finger that is gone.
+    if (!wasPaused && m_pause.Paused()) {
+      for (std::int64_t id : m_heldPointers) engine::Input::InjectPointerUp(m_lastPosition, id);
+      m_heldPointers.clear();
+    }
+  }
+
+  void Pointer(const engine::PlatformEvent& event) {
+    // Pointers count only while the game runs: a click that gives the window its focus back does
+    // not steer.
+    if (m_pause.Paused()) return;
+    const engine::Vec2 position = engine::Input::FromTopLeft({event.x, event.y}, m_height);
+    m_lastPosition = position;
+    const auto held = std::find(m_heldPointers.begin(), m_heldPointers.end(), event.pointerId);
+    switch (event.kind) {
+      case engine::PlatformEventKind::PointerDown:
+        if (held == m_heldPointers.end()) m_heldPointers.push_back(event.pointerId);
+        engine::Input::InjectPointerDown(position, event.pointerId);
+        break;
+      case engine::PlatformEventKind::PointerUp:
+        if (held != m_heldPointers.end()) m_heldPointers.erase(held);
+        engine::Input::InjectPointerUp(position, event.pointerId);
+        break;
+      default:
+        engine::Input::InjectPointerMove(position, event.pointerId);
+        break;
+    }
+  }
+
+  engine::EventPump& m_pump;
+  appfw::FocusPause& m_pause;
+  int m_height = 0;
+  engine::Vec2 m_lastPosition;
+  std::vector<std::int64_t> m_heldPointers;
+};
+
+RunResult RunHeadlessInstead(const RunSettings& settings) {
+  RunSettings headless = settings;
+  if (headless.frames < 0) headless.frames = 600;
+  return RunHeadless(headless);
 }
 
 }  // namespace
 
-RunResult RunHeadless(const RunSettings& settings) {
-  RegisterGameTypes();
-  // No audio device headless: the sounds are played into the recorder.
-  appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
-  RunResult result;
-  engine::World world;
-  const auto scenePath = engine::Paths::AssetsDir() / StartupScene;
-  if (engine::LoadSceneDocument(world, scenePath) == nullptr) {
-    engine::Log::Error("brindle: cannot load the start-up scene " + scenePath.string());
-    result.exitCode = 1;
-    result.summary = Summary(0);
-    return result;
+RunResult RunWindowed(const RunSettings& settings) {
+  if (!DisplayAvailable()) {
+    engine::Log::Info("brindle: no display found; playing headless");
+    return RunHeadlessInstead(settings);
   }
-  ApplyResourceMode(settings.resourceMode);
-  while (result.framesRun < settings.frames && !world.QuitRequested()) {
-    world.RunFrame(settings.frameSeconds);
-    ++result.framesRun;
+  engine::GraphicsContextOptions options;
+  options.resizable = true;
+  std::unique_ptr<engine::GraphicsContext> context = engine::GraphicsContext::Create(options);
+  if (!context) {
+    engine::Log::Info("brindle: the window cannot be opened; playing headless");
+    return RunHeadlessInstead(settings);
   }
-  if (world.QuitRequested()) result.exitCode = world.ExitCode();
-  // The end of a run is the application's shutdown: forms close, sounds stop and the stores
-  // save what changed.
-  appfw::FrameworkRegistry::Shutdown(appfw::ShutdownType::None);
-  result.summary = Summary(result.framesRun);
-  return result;
+  engine::Log::Info("brindle: playing in a window (" + context->RendererName() + ")");
+  appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Device);
+
+  engine::EventPump pump;
+  appfw::FocusPause pause;
+  WindowEvents events(pump, pause);
+  // Made before the session, so that it outlives the session's world.
+  engine::Renderer renderer(*context);
+  GameSession session(settings);
+  session.UseRenderer(&renderer);
+  pump.SetViewSize(options.width, options.height, context->DrawableWidth(), context->DrawableHeight());
+  events.SetDrawableHeight(context->DrawableHeight());
+  engine::Input::SetScreenSize(context->DrawableWidth(), context->DrawableHeight());
+  if (!session.Start()) {
+    RunResult failed;
+    failed.exitCode = session.ExitCode();
+    failed.summary = Summary(0);
+    return failed;
+  }
+
+  engine::World& world = session.GetWorld();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  std::int64_t framesRun = 0;
+  while ((settings.frames < 0 || framesRun < settings.frames) && !world.QuitRequested()) {
+    if (!events.Pump()) break;
+    if (pause.Paused()) {
+      // Idle until something happens; the time spent paused is not played afterwards.
+      pump.WaitForEvent(100);
+      last = Clock::now();
+      continue;
+    }
+    const Clock::time_point now = Clock::now();
+    const float seconds =
+        std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, settings.maxFrameSeconds);
+    last = now;
+    session.PrepareFrame();
+    pause.RunFrame(world, seconds);
+    ++framesRun;
+    session.FinishFrame(framesRun);
+    context->SwapBuffers();
+  }
+  return session.Finish(framesRun);
 }
 
 }  // namespace Brindle

@@ -6,10 +6,21 @@
 namespace Brindle {
 
 struct RunSettings {
-  std::int64_t frames = 600;          // frames to play before stopping
-  float frameSeconds = 1.0f / 60.0f;  // simulated real time of each frame
+  // Frames to play before stopping. A windowed run with a negative count plays until its window
+  // is closed or the game asks to quit.
+  std::int64_t frames = 600;
+  float frameSeconds = 1.0f / 60.0f;  // simulated real time of each headless frame
+  // The longest real time one windowed frame may take (seconds): a stall (a dragged window, a
+  // debugger) is played as one frame of this length instead of a leap.
+  float maxFrameSeconds = 0.1f;
   // Where the resources come from: "editor" (the loose files), "package" or "updatable".
   std::string resourceMode = "editor";
+  // PNG frames: every screenshotEvery-th frame into screenshotDir ("frame-000010.png"); none when
+  // either is unset (0 or empty). Headless runs render offscreen only when frames are asked for.
+  std::string screenshotDir;
+  std::int64_t screenshotEvery = 0;
+  // A pointer script (engine/input/InputScript.h) to replay from the first frame; empty for none.
+  std::string inputScript;
 };
 
 struct RunResult {
@@ -21,8 +32,21 @@ struct RunResult {
 };
 
 // Plays the game without a window: loads the start-up scene and runs frames of a fixed length
-// until the frame count is reached or the game asks to quit.
+// until the frame count is reached or the game asks to quit. Sounds go to the silent recorder.
+// With screenshots asked for, the frames are drawn into a hidden GL context.
 RunResult RunHeadless(const RunSettings& settings);
+
+// Plays the game in a window (540 x 960, resizable) with real frame time and the audio device
+// (silent, with a warning, when none opens), until the window is closed, the game asks to quit or
+// the frame count (when not negative) is reached. The window pauses the game while it is out of
+// focus, minimised or in the background (appfw/base/FocusPause.h). Without a display, or when no
+// window can be made, says so in one log line and plays headless instead (frames: the count
+// given, or 600 when it was negative).
+RunResult RunWindowed(const RunSettings& settings);
+
+// Whether a display is there to open a window on: DISPLAY or WAYLAND_DISPLAY is set, or SDL was
+// pointed at a video driver explicitly (SDL_VIDEODRIVER).
+bool DisplayAvailable();
 
 // The summary line of the game as it stands now, after `framesRun` frames.
 std::string Summary(std::int64_t framesRun);

@@ -1,0 +1,155 @@
+#include "shell/start/GameSession.h"
+
+#include "appfw/base/BaseComponent.h"
+#include "appfw/base/FrameworkComponent.h"
+#include "appfw/resource/ResourceComponent.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Document.h"
+#include "shell/start/GameTypes.h"
+
+namespace Brindle {
+
+namespace {
+
+constexpr const char* StartupScene = "Project/Scenes/Launcher.scene";
+
+// The framework's components exist once the start-up scene is loaded, and nothing reads the
+// resource mode before the first frame, so it is set here.
+void ApplyResourceMode(const std::string& mode) {
+  auto* base = appfw::FrameworkRegistry::Get<appfw::BaseComponent>();
+  auto* resource = appfw::FrameworkRegistry::Get<appfw::ResourceComponent>();
+  if (base == nullptr || resource == nullptr) return;
+  base->SetEditorResourceMode(mode == "editor");
+  if (mode == "package") resource->SetResourceMode(appfw::ResourceMode::Package);
+  if (mode == "updatable") resource->SetResourceMode(appfw::ResourceMode::Updatable);
+}
+
+void AddBlock(engine::SceneObject& parent, const char* mesh, engine::Vec3 position, engine::Vec3 scale,
+              engine::Color color) {
+  engine::SceneObject& block = parent.CreateChild(mesh);
+  block.GetTransform().SetLocalPosition(position);
+  block.GetTransform().SetLocalScale(scale);
+  auto& renderer = block.AddComponent<engine::MeshRenderer>();
+  renderer.SetMesh(mesh);
+  renderer.Materials().front().color = color;
+}
+
+}  // namespace
+
+GameSession::GameSession(const RunSettings& settings) : m_settings(settings) {
+  RegisterGameTypes();
+  // Input is sampled before the UI dispatches it, both at the start of every frame.
+  m_world.AddSystem(m_input);
+  m_world.AddSystem(m_ui);
+  m_ui.SetDrawing(false);
+  if (m_settings.screenshotEvery > 0 && !m_settings.screenshotDir.empty())
+    m_screenshots.emplace(m_settings.screenshotDir, m_settings.screenshotEvery);
+}
+
+GameSession::~GameSession() {
+  UseRenderer(nullptr);
+}
+
+bool GameSession::Start() {
+  if (!m_settings.inputScript.empty()) {
+    try {
+      m_input.SetScript(
+          std::make_unique<engine::InputScript>(engine::InputScript::Load(m_settings.inputScript)));
+    } catch (const engine::InputScriptError& error) {
+      engine::Log::Error(std::string("brindle: ") + error.what());
+      m_exitCode = 2;
+      return false;
+    }
+  }
+  const auto scenePath = engine::Paths::AssetsDir() / StartupScene;
+  if (engine::LoadSceneDocument(m_world, scenePath) == nullptr) {
+    engine::Log::Error("brindle: cannot load the start-up scene " + scenePath.string());
+    m_exitCode = 1;
+    return false;
+  }
+  ApplyResourceMode(m_settings.resourceMode);
+  return true;
+}
+
+void GameSession::UseRenderer(engine::Renderer* renderer) {
+  if (m_renderer != nullptr) {
+    m_world.RemoveSystem(*m_renderer);
+    m_renderer->AttachWorld(nullptr);
+  }
+  m_renderer = renderer;
+  m_ui.SetDrawing(renderer != nullptr);
+  if (renderer == nullptr) return;
+  renderer->AttachWorld(&m_world);
+  m_world.AddSystem(*renderer);
+}
+
+void GameSession::AddTestView() {
+  engine::Scene* startup = m_world.Scenes().empty() ? nullptr : m_world.Scenes().front().get();
+  if (startup == nullptr) return;
+  engine::SceneObject& view = startup->CreateObject("RunnerTestView");
+  m_testView = &view;
+  engine::SceneObject& eye = view.CreateChild("Camera");
+  eye.GetTransform().SetPosition({0.0f, 4.0f, -7.0f});
+  eye.GetTransform().LookAt({0.0f, 0.5f, 6.0f});
+  m_testCamera = &eye.AddComponent<engine::Camera>();
+  engine::SceneObject& sun = view.CreateChild("Light");
+  sun.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+  sun.AddComponent<engine::DirectionalLight>();
+  // A track on grass with a block in each lane, so every part of the picture differs.
+  AddBlock(view, "Plane", {0.0f, 0.0f, 20.0f}, {4.0f, 1.0f, 6.0f}, {0.35f, 0.62f, 0.25f, 1.0f});
+  AddBlock(view, "Box", {0.0f, 0.01f, 20.0f}, {6.0f, 0.02f, 60.0f}, {0.55f, 0.45f, 0.35f, 1.0f});
+  AddBlock(view, "Box", {-2.0f, 0.5f, 4.0f}, {1.0f, 1.0f, 1.0f}, {0.85f, 0.2f, 0.2f, 1.0f});
+  AddBlock(view, "Sphere", {0.0f, 0.5f, 6.0f}, {1.0f, 1.0f, 1.0f}, {0.95f, 0.8f, 0.2f, 1.0f});
+  AddBlock(view, "Capsule", {2.0f, 1.0f, 8.0f}, {1.0f, 1.0f, 1.0f}, {0.25f, 0.4f, 0.9f, 1.0f});
+  engine::Log::Info("brindle: the game has no camera yet; a test view is drawn");
+}
+
+void GameSession::PrepareFrame() {
+  if (m_renderer == nullptr) return;
+  if (!m_testViewChecked) {
+    m_testViewChecked = true;
+    if (engine::Camera::Main() == nullptr) AddTestView();
+    return;
+  }
+  if (m_testView == nullptr) return;
+  // Camera::Main is the first camera made, which is the test view's: look past it for the game's.
+  m_testCamera->SetEnabled(false);
+  const bool gameHasCamera = engine::Camera::Main() != nullptr;
+  m_testCamera->SetEnabled(true);
+  if (!gameHasCamera) return;
+  // Inactive at once, so this very frame shows the game's camera; the objects go at its end.
+  m_testView->SetActive(false);
+  m_world.Destroy(*m_testView);
+  m_testView = nullptr;
+  m_testCamera = nullptr;
+}
+
+void GameSession::FinishFrame(std::int64_t frameNumber) {
+  if (!m_screenshots || !m_screenshots->Due(frameNumber)) return;
+  if (m_renderer == nullptr) return;
+  if (!m_frame) m_frame = std::make_unique<engine::Image>();
+  m_renderer->ReadPixels(*m_frame);
+  m_screenshots->Write(*m_frame, frameNumber);
+}
+
+RunResult GameSession::Finish(std::int64_t framesRun) {
+  RunResult result;
+  result.framesRun = framesRun;
+  result.exitCode = m_exitCode;
+  if (m_world.QuitRequested()) result.exitCode = m_world.ExitCode();
+  // The end of a run is the application's shutdown: forms close, sounds stop and the stores
+  // save what changed.
+  appfw::FrameworkRegistry::Shutdown(appfw::ShutdownType::None);
+  result.summary = Summary(framesRun);
+  return result;
+}
+
+}  // namespace Brindle

@@ -1,0 +1,147 @@
+// Runs the real executable as a player or a script would start it and checks the PNG frames it
+// leaves behind. The test program's own environment (offscreen video, dummy audio) is inherited.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunOutput {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `prefix brindle args...` with its output captured in `work`.
+RunOutput Brindle(const fs::path& work, const std::vector<std::string>& args,
+                  const std::string& prefix = "") {
+  std::string command = prefix + Quote(BRINDLE_EXECUTABLE);
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " >" + Quote((work / "out.txt").string()) + " 2>" + Quote((work / "err.txt").string());
+  const int status = std::system(command.c_str());
+  RunOutput run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadAll(work / "out.txt");
+  run.err = ReadAll(work / "err.txt");
+  return run;
+}
+
+std::vector<std::string> PngFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::is_directory(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The three frames of a 30-frame run with a screenshot every 10: the window's size, and a picture
+// (more than one colour), not a cleared screen.
+void ExpectThreeFramesOfAScene(const fs::path& shots) {
+  const std::vector<std::string> expected = {"frame-000010.png", "frame-000020.png", "frame-000030.png"};
+  ASSERT_EQ(PngFiles(shots), expected);
+  for (const std::string& name : expected) {
+    engine::Image image;
+    ASSERT_TRUE(engine::ReadPng(shots / name, image)) << name;
+    EXPECT_EQ(image.width, 540) << name;
+    EXPECT_EQ(image.height, 960) << name;
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < image.height; y += 16)
+      for (int x = 0; x < image.width; x += 16) colours.insert(image.Pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << name << " is one flat picture";
+  }
+}
+
+class GameRun : public ::testing::Test {
+ protected:
+  fs::path Data() {
+    fs::create_directories(m_work.Path() / "data");
+    return m_work.Path() / "data";
+  }
+  testsupport::TempDir m_work;
+};
+
+TEST_F(GameRun, HeadlessScreenshotsAreDrawnOffscreenIntoTheFolderItMakes) {
+  const fs::path shots = m_work.Path() / "shots" / "nested";
+  const RunOutput run =
+      Brindle(m_work.Path(), {"--headless", "--frames", "30", "--screenshot-dir", shots.string(),
+                              "--screenshot-every", "10", "--data-dir", Data().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("summary: frames=30"), std::string::npos) << run.out;
+  ExpectThreeFramesOfAScene(shots);
+}
+
+TEST_F(GameRun, AFrameThatCannotBeWrittenIsNamedAndTheRunGoesOn) {
+  // The folder's place is taken by a file: neither the folder nor any frame can be made.
+  const fs::path blocked = m_work.Path() / "blocked";
+  std::ofstream(blocked) << "not a folder";
+  const RunOutput run =
+      Brindle(m_work.Path(), {"--headless", "--frames", "20", "--screenshot-dir", blocked.string(),
+                              "--screenshot-every", "10", "--data-dir", Data().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("summary: frames=20"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find((blocked / "frame-000010.png").string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find((blocked / "frame-000020.png").string()), std::string::npos) << run.err;
+  EXPECT_EQ(ReadAll(blocked), "not a folder");
+}
+
+TEST_F(GameRun, ABadPointerScriptStopsTheRunNamingTheFile) {
+  const fs::path script = m_work.Path() / "steer.json";
+  std::ofstream(script) << R"({"events": [{"frame": 1, "event": "jump", "x": 1, "y": 1}]})";
+  const fs::path missing = m_work.Path() / "missing.json";
+  for (const fs::path& file : {script, missing}) {
+    const RunOutput run = Brindle(m_work.Path(), {"--headless", "--frames", "5", "--input", file.string(),
+                                                  "--data-dir", Data().string()});
+    EXPECT_EQ(run.exitCode, 2) << file;
+    EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+  }
+  // A good script plays.
+  std::ofstream(script) << R"({"events": [{"frame": 1, "event": "down", "x": 540, "y": 400},
+                                          {"frame": 3, "event": "up", "x": 600, "y": 400}]})";
+  const RunOutput run = Brindle(m_work.Path(), {"--headless", "--frames", "5", "--input", script.string(),
+                                                "--data-dir", Data().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("summary: frames=5"), std::string::npos) << run.out;
+}
+
+TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path shots = m_work.Path() / "shots";
+  const RunOutput run = Brindle(m_work.Path(),
+                                {"--frames", "30", "--screenshot-dir", shots.string(), "--screenshot-every",
+                                 "10", "--data-dir", Data().string()},
+                                "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 ");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("playing in a window"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("playing headless"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("summary: frames=30"), std::string::npos) << run.out;
+  ExpectThreeFramesOfAScene(shots);
+}
+
+}  // namespace
