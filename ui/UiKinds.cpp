@@ -1,11 +1,24 @@
 #include "ui/UiKinds.h"
 
+#include "engine/scene/ComponentRegistry.h"
+#include "ui/ButtonRebound.h"
+#include "ui/ItemGetAnim.h"
+#include "ui/SafeButton.h"
+#include "ui/UiForm.h"
+#include "ui/UiGroupHelper.h"
+
 namespace Brindle {
 
 void RegisterUiFormComponents() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  // A plain form: the base alone serves forms that need no behaviour of their own.
+  engine::ComponentRegistry::Register<UiForm>("UiForm");
+  engine::ComponentRegistry::Register<UiGroupHelper>("UiGroupHelper");
+  engine::ComponentRegistry::Register<SafeButton>("SafeButton");
+  engine::ComponentRegistry::Register<ButtonRebound>("ButtonRebound");
+  engine::ComponentRegistry::Register<ItemGetAnim>("ItemGetAnim");
 }
 
 }  // namespace Brindle

@@ -8,7 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/Quality.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "tests/support/TempDir.h"
 
@@ -133,6 +136,49 @@ TEST_F(PerformanceTestTest, DeviceBelowAMillisecondDrawsAThousandBatchesAndGetsT
   EXPECT_TRUE(std::isinf(test.TestScore));
   EXPECT_EQ(test.PassTest(), 4);
   EXPECT_EQ(engine::Quality::GetQualityLevel(), 4);
+}
+
+TEST_F(PerformanceTestTest, MeasuresTheMeshDrawnThroughTheRenderer) {
+  if (!engine::GraphicsContext::IsAvailable()) GTEST_SKIP() << "no offscreen GL context on this machine";
+  engine::GraphicsContextOptions options;
+  options.hidden = true;
+  options.width = 64;
+  options.height = 64;
+  auto context = engine::GraphicsContext::Create(options);
+  ASSERT_NE(context, nullptr);
+  engine::Renderer renderer(*context);
+  engine::World world;
+  engine::SceneObject& camera = world.CreateScene("Main").CreateObject("Camera");
+  camera.AddComponent<engine::Camera>();
+  auto& test = camera.AddComponent<PerformanceTest>();
+  test.mesh = "Box";
+  world.RunFrame(1.0f / 60.0f);
+
+  renderer.RenderFrame(world);  // announces the test
+  renderer.RenderFrame(world);
+  EXPECT_EQ(test.FrameCount(), 1);
+  EXPECT_GE(test.TotalDrawTimes(), 100);
+  EXPECT_GE(renderer.DrawCalls(), 100) << "every draw of the mesh reaches the renderer";
+  for (int i = 0; i < 10; ++i) renderer.RenderFrame(world);
+  EXPECT_EQ(test.State(), 2);
+  const int level = test.PassTest();
+  EXPECT_TRUE(level == 0 || level == 2 || level == 4) << level;
+  EXPECT_EQ(engine::Quality::GetQualityLevel(), level);
+  EXPECT_EQ(engine::Preferences::GetInt("PassTest", -1), level);
+}
+
+TEST_F(PerformanceTestTest, UnknownMeshIsReportedAndNothingIsMeasured) {
+  engine::LogCapture log;
+  engine::World world;
+  auto& test = world.CreateScene("Main").CreateObject("Camera").AddComponent<PerformanceTest>();
+  test.mesh = "Teapot";
+  world.RunFrame(1.0f / 60.0f);
+  for (int i = 0; i < 20; ++i) test.OnCameraRendered();
+  EXPECT_EQ(test.FrameCount(), 0);
+  EXPECT_EQ(test.PassTest(), -1);
+  EXPECT_FALSE(engine::Preferences::HasKey("PassTest"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Teapot"));
 }
 
 TEST(PerformanceTestLevels, ScoreChoosesTheQualityLevel) {
