@@ -33,6 +33,10 @@ class Graphic : public Component {
   void SetColor(Color color) { m_color = color; }
   bool RaycastTarget() const { return m_raycastTarget; }
   void SetRaycastTarget(bool value) { m_raycastTarget = value; }
+  // A colour multiplied in when drawing (a button's pressed tint); not an editor field, and not
+  // part of GetColor, which tweens read and write.
+  Color Tint() const { return m_tint; }
+  void SetTint(Color tint) { m_tint = tint; }
 
   // The object's rectangle transform (added when missing).
   RectTransform& GetRectTransform();
@@ -54,12 +58,14 @@ class Graphic : public Component {
   void OnCreated() override;
 
  protected:
-  // Maps own-space vertices to screen pixels through the Transform chain, multiplying alpha.
+  // Maps own-space vertices to screen pixels through the Transform chain, multiplying the tint
+  // and the group alpha in.
   void MapToScreen(std::span<UiVertex> vertices, float groupAlpha);
 
  private:
   Color m_color = Color::White();
   bool m_raycastTarget = true;
+  Color m_tint = Color::White();
 };
 
 }  // namespace engine

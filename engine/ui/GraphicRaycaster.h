@@ -9,8 +9,9 @@ namespace engine {
 
 class Graphic;
 
-// Makes the graphics of the canvas on its object hittable by the pointer. A canvas without one
-// (on its own object or, for a nested canvas, on the sorting canvas it belongs to) is not hit.
+// Makes the graphics on its object and below it hittable by the pointer; a graphic with no
+// enabled raycaster on its object or above it is never hit. It usually sits on a canvas's object
+// and then serves that canvas and the canvases nested in it.
 //
 // A raycast at a screen point finds the graphics whose rectangle holds the point and that are
 // active and enabled raycast targets, visible (canvas group alpha above 0) and not under a group
@@ -20,7 +21,8 @@ class GraphicRaycaster final : public Component {
  public:
   GraphicRaycaster() = default;
 
-  // Appends this raycaster's canvas's hits at `screenPoint` (pixels), topmost first.
+  // Appends the hits at `screenPoint` (pixels) of the graphics this raycaster serves (those with
+  // no nearer raycaster), topmost first.
   void Raycast(Vec2 screenPoint, std::vector<Graphic*>& hits);
 
   // The hits of every raycaster in the current world, topmost first.

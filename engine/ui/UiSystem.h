@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/input/Input.h"
+#include "engine/render/Draw2D.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/World.h"
 #include "engine/ui/PointerEvents.h"
@@ -14,29 +15,34 @@ class UiPainter;
 
 // Drives the UI for the world: at the start of every frame (after InputSystem, so add it after
 // that) it lays out every canvas and dispatches the frame's pointer samples to the widgets; in the
-// render phase it lays out again and draws every canvas, in drawing order, through the
-// renderer's 2D overlay. The world does not own the system.
+// renderer's overlay step (it registers itself as a canvas-layer overlay drawer while it lives)
+// it lays out again and draws every canvas in drawing order. The world does not own the system.
 //
 // Dispatch of one press: the down goes to the topmost graphic under the pointer and bubbles to
 // the nearest handler of PointerDown above it; moves while held go as Drag to the nearest Drag
-// handler above the pressed graphic; the release goes as PointerUp to the handler that took the
-// down (or, without one, to the nearest PointerUp handler above the pressed graphic), and as
-// PointerClick to the nearest click handler above the pressed graphic when the release is over a
-// graphic with that same click handler. A handler destroyed meanwhile gets nothing.
-class UiSystem final : public WorldSystem {
+// handler above the pressed graphic; the release goes as PointerUp to the nearest PointerUp
+// handler above the pressed graphic wherever the pointer is now, and as PointerClick to the nearest click
+// handler above the pressed graphic when the release is over a graphic with that same click handler. A
+// handler destroyed meanwhile gets nothing.
+class UiSystem final : public WorldSystem, public OverlayDrawer {
  public:
-  UiSystem() = default;
-  ~UiSystem() override = default;
+  UiSystem();
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
 
   void BeginFrame() override;
-  void Render() override;
+  // The overlay step: draws every canvas through `draw` (pixels, top-left origin), mapping the
+  // UI's screen frame (Input's screen size, bottom-left origin) onto the target.
+  Layer OverlayLayer() const override { return Layer::Canvas; }
+  void DrawOverlay(Draw2D& draw) override;
 
   // Dispatches pointer samples (BeginFrame passes Input's samples of the frame).
   void Dispatch(std::span<const PointerSample> samples);
   // Lays out and draws every canvas of the current world into `painter`, back to front.
   static void Paint(UiPainter& painter);
 
-  // Whether drawing in Render is on (it is by default; headless runs without frames turn it off).
+  // Whether the overlay step draws the canvases (it does by default).
   void SetDrawing(bool enabled) { m_drawing = enabled; }
 
  private:
