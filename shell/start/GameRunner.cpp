@@ -19,6 +19,7 @@
 #include "framework/GlobalSettings.h"
 #include "game/flow/GameMaster.h"
 #include "shell/start/GameSession.h"
+#include "shell/start/WindowEvents.h"
 
 namespace Brindle {
 
@@ -96,99 +97,6 @@ RunResult RunHeadless(const RunSettings& settings) {
 }
 
 namespace {
-
-// Hands the window's events on: quit ends the loop, sizes go to the input, pointers to the
-// input (bottom-left origin), focus and background changes to the pause.
-class WindowEvents {
- public:
-  WindowEvents(engine::EventPump& pump, appfw::FocusPause& pause) : m_pump(pump), m_pause(pause) {
-    m_heldPointers.reserve(8);
-  }
-
-  // Takes the pending events; false when the window was closed.
-  bool Pump() {
-    bool open = true;
-    using Kind = engine::PlatformEventKind;
-    using Reason = appfw::FocusPause::Reason;
-    for (const engine::PlatformEvent& event : m_pump.Poll()) {
-      switch (event.kind) {
-        case Kind::Quit:
-          open = false;
-          break;
-        case Kind::Resized:
-          m_height = event.height;
-          engine::Input::SetScreenSize(event.width, event.height);
-          break;
-        case Kind::FocusLost:
-          Pause(Reason::FocusLost, true);
-          break;
-        case Kind::FocusGained:
-          Pause(Reason::FocusLost, false);
-          break;
-        case Kind::Minimised:
-          Pause(Reason::Minimised, true);
-          break;
-        case Kind::Restored:
-          Pause(Reason::Minimised, false);
-          break;
-        case Kind::EnteringBackground:
-          Pause(Reason::Background, true);
-          break;
-        case Kind::EnteredForeground:
-          Pause(Reason::Background, false);
-          break;
-        case Kind::PointerDown:
-        case Kind::PointerMove:
-        case Kind::PointerUp:
-          Pointer(event);
-          break;
-      }
-    }
-    return open;
-  }
-
-  void SetDrawableHeight(int height) { m_height = height; }
-
- private:
-  void Pause(appfw::FocusPause::Reason reason, bool active) {
-    const bool wasPaused = m_pause.Paused();
-    m_pause.Set(reason, active);
-    // The release of a pointer held when the window went away is never seen; the game would
-    // steer on after the pause with a finger that is gone.
-    if (!wasPaused && m_pause.Paused()) {
-      for (std::int64_t id : m_heldPointers) engine::Input::InjectPointerUp(m_lastPosition, id);
-      m_heldPointers.clear();
-    }
-  }
-
-  void Pointer(const engine::PlatformEvent& event) {
-    // Pointers count only while the game runs: a click that gives the window its focus back does
-    // not steer.
-    if (m_pause.Paused()) return;
-    const engine::Vec2 position = engine::Input::FromTopLeft({event.x, event.y}, m_height);
-    m_lastPosition = position;
-    const auto held = std::find(m_heldPointers.begin(), m_heldPointers.end(), event.pointerId);
-    switch (event.kind) {
-      case engine::PlatformEventKind::PointerDown:
-        if (held == m_heldPointers.end()) m_heldPointers.push_back(event.pointerId);
-        engine::Input::InjectPointerDown(position, event.pointerId);
-        break;
-      case engine::PlatformEventKind::PointerUp:
-        if (held != m_heldPointers.end()) m_heldPointers.erase(held);
-        engine::Input::InjectPointerUp(position, event.pointerId);
-        break;
-      default:
-        engine::Input::InjectPointerMove(position, event.pointerId);
-        break;
-    }
-  }
-
-  engine::EventPump& m_pump;
-  appfw::FocusPause& m_pause;
-  int m_height = 0;
-  engine::Vec2 m_lastPosition;
-  std::vector<std::int64_t> m_heldPointers;
-};
 
 RunResult RunHeadlessInstead(const RunSettings& settings) {
   RunSettings headless = settings;

@@ -17,10 +17,10 @@ struct RunSettings {
   std::string resourceMode = "editor";
   // PNG frames: every screenshotEvery-th frame into screenshotDir ("frame-000010.png"); none when
   // either is unset (0 or empty). Headless runs render offscreen only when frames are asked for.
-  std::string screenshotDir;
+  std::string screenshotDir{};
   std::int64_t screenshotEvery = 0;
   // A pointer script (engine/input/InputScript.h) to replay from the first frame; empty for none.
-  std::string inputScript;
+  std::string inputScript{};
 };
 
 struct RunResult {
