@@ -1,0 +1,182 @@
+// Canvases drawn through the renderer's overlay onto an offscreen 540 × 960 frame and read back.
+
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::SceneObject;
+using engine::UiImage;
+using engine::Vec2;
+using rendertest::At;
+using rendertest::Describe;
+using rendertest::Near;
+using rendertest::Rgba;
+
+// Top-left pixel rectangle of the frame.
+struct PixelBox {
+  int x0, y0, x1, y1;  // x1, y1 exclusive
+};
+
+class UiDrawTest : public rendertest::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    engine::Input::Reset();
+    // The 540 × 960 frame holds the 1080 × 1920 reference canvas at half size.
+    engine::Input::SetScreenSize(Width, Height);
+    ui = std::make_unique<engine::UiSystem>();
+  }
+  void TearDown() override {
+    ui.reset();
+    engine::Input::Reset();
+    RenderFixture::TearDown();
+  }
+
+  SceneObject& MakeCanvas(const std::string& name, int order) {
+    SceneObject& object = scene.CreateObject(name);
+    object.AddComponent<engine::Canvas>().SetSortingOrder(order);
+    object.AddComponent<engine::CanvasScaler>();
+    return object;
+  }
+  static SceneObject& MakeRect(SceneObject& parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                               Vec2 position, Vec2 size) {
+    SceneObject& object = parent.CreateChild(name);
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.SetAnchorMin(anchorMin);
+    rect.SetAnchorMax(anchorMax);
+    rect.SetAnchoredPosition(position);
+    rect.SetSizeDelta(size);
+    return object;
+  }
+  // A plain colour image of `size` canvas units centred `position` units from the parent's centre.
+  static UiImage& MakeImage(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                            Color color) {
+    auto& image = MakeRect(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size).AddComponent<UiImage>();
+    image.SetColor(color);
+    return image;
+  }
+
+  static bool IsBackground(Rgba p) { return Near(p, {0, 0, 0, 255}); }
+  // Pixels of `box` matching `pred`, and the share of the box they make up.
+  template <class Pred>
+  static int Count(const Image& frame, PixelBox box, Pred pred) {
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x) n += pred(At(frame, x, y)) ? 1 : 0;
+    return n;
+  }
+  static int Area(PixelBox b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+  // Pixels anywhere outside `box` that are not the background.
+  static int InkOutside(const Image& frame, PixelBox box) {
+    int n = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) {
+        const bool inside = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+        if (!inside && !IsBackground(At(frame, x, y))) ++n;
+      }
+    return n;
+  }
+
+  std::unique_ptr<engine::UiSystem> ui;
+};
+
+const auto IsRed = [](Rgba p) { return Near(p, {255, 0, 0, 255}, 8); };
+const auto IsGreen = [](Rgba p) { return Near(p, {0, 255, 0, 255}, 8); };
+
+TEST_F(UiDrawTest, HorizontalFillOfAHalfDrawsTheLeftHalfOnly) {
+  // 200 × 100 canvas units at the centre: 100 × 50 pixels from (220, 455).
+  UiImage& image = MakeImage(MakeCanvas("Canvas", 0), "Bar", {0, 0}, {200, 100}, {1, 0, 0, 1});
+  image.SetType(UiImage::Type::Filled);
+  image.SetFillAmount(0.5f);
+  const Image frame = Frame();
+  const PixelBox left{222, 457, 268, 503};
+  const PixelBox right{272, 457, 318, 503};
+  EXPECT_EQ(Count(frame, left, IsRed), Area(left));
+  EXPECT_EQ(Count(frame, right, IsBackground), Area(right))
+      << "at (300, 480): " << Describe(At(frame, 300, 480));
+  EXPECT_EQ(InkOutside(frame, {220, 455, 271, 505}), 0);
+
+  // A quarter pie from the top, clockwise: the upper right quadrant (y grows downwards here).
+  image.SetFillMethod(UiImage::FillMethod::Radial360);
+  image.SetFillOrigin(2);
+  image.SetFillAmount(0.25f);
+  const Image pie = Frame();
+  const PixelBox upperRight{275, 460, 315, 476};  // clear of the diagonal's ends
+  EXPECT_EQ(Count(pie, upperRight, IsRed), Area(upperRight));
+  EXPECT_EQ(InkOutside(pie, {270, 455, 321, 481}), 0);
+}
+
+TEST_F(UiDrawTest, SliderShowsItsFillUpToItsValue) {
+  SceneObject& canvas = MakeCanvas("Canvas", 0);
+  // A 800 × 40 bar (400 × 20 pixels from (70, 470)); the fill stretches inside it.
+  SceneObject& bar = MakeRect(canvas, "Slider", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 40});
+  SceneObject& fill = MakeRect(bar, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  fill.AddComponent<UiImage>().SetColor({0, 1, 0, 1});
+  auto& slider = bar.AddComponent<engine::Slider>();
+  slider.SetFillRect(fill.GetComponent<engine::RectTransform>());
+  slider.SetValue(0.3f);  // 120 pixels
+  const Image frame = Frame();
+  const PixelBox filled{72, 472, 188, 488};
+  const PixelBox empty{192, 472, 468, 488};
+  EXPECT_EQ(Count(frame, filled, IsGreen), Area(filled));
+  EXPECT_EQ(Count(frame, empty, IsBackground), Area(empty));
+}
+
+TEST_F(UiDrawTest, TextDrawsInsideItsRectangle) {
+  SceneObject& canvas = MakeCanvas("Canvas", 0);
+  // 400 × 120 canvas units: 200 × 60 pixels from (170, 450).
+  SceneObject& caption = MakeRect(canvas, "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 120});
+  auto& text = caption.AddComponent<engine::Text>();
+  text.SetText("第12关");
+  text.SetFontSize(80);
+  text.SetAlignment(engine::TextAlignment::MiddleCenter);
+  text.SetColor({1, 1, 1, 1});
+  const Image frame = Frame();
+  const PixelBox box{170, 450, 370, 510};
+  const int ink = Count(frame, box, [](Rgba p) { return !IsBackground(p); });
+  EXPECT_GT(ink, 200) << "the caption drew almost nothing";
+  EXPECT_EQ(InkOutside(frame, box), 0);
+  // Centred: ink on both sides of the middle.
+  EXPECT_GT(Count(frame, {170, 450, 270, 510}, [](Rgba p) { return !IsBackground(p); }), 50);
+  EXPECT_GT(Count(frame, {270, 450, 370, 510}, [](Rgba p) { return !IsBackground(p); }), 50);
+}
+
+TEST_F(UiDrawTest, CanvasGroupAtAlphaZeroHidesItsWidgetsAndOrderDecidesWhatIsOnTop) {
+  SceneObject& front = MakeCanvas("Front", 2);
+  SceneObject& back = MakeCanvas("Back", 1);
+  MakeImage(front, "Green", {0, 0}, {200, 200}, {0, 1, 0, 1});
+  MakeImage(back, "Red", {0, 0}, {400, 400}, {1, 0, 0, 1});
+  Image frame = Frame();
+  EXPECT_TRUE(IsGreen(At(frame, 270, 480))) << Describe(At(frame, 270, 480));
+  EXPECT_TRUE(IsRed(At(frame, 190, 480))) << Describe(At(frame, 190, 480));
+
+  auto& group = front.AddComponent<engine::CanvasGroup>();
+  group.SetAlpha(0.0f);
+  frame = Frame();
+  EXPECT_TRUE(IsRed(At(frame, 270, 480))) << Describe(At(frame, 270, 480));
+
+  group.SetAlpha(0.5f);  // half over red: a blend of the two
+  frame = Frame();
+  const Rgba blended = At(frame, 270, 480);
+  EXPECT_TRUE(Near(blended, {128, 128, 0, 255}, 10)) << Describe(blended);
+
+  ui->SetDrawing(false);
+  frame = Frame();
+  EXPECT_TRUE(IsBackground(At(frame, 270, 480)));
+}
+
+}  // namespace
