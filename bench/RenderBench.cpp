@@ -1,0 +1,547 @@
+// One frame of a busy scene drawn offscreen at 540 x 960: 500 mesh renderers (four built-in
+// meshes, each its own colour), 2,000 live particles and a full-screen interface of 60 widgets
+// (40 panels and 20 text lines, drawn as 2D batch quads and text), rendered through the Renderer,
+// against a bare loop that issues the same GL work with no engine objects: the same shaders,
+// targets, instance uploads and draw calls, with its geometry in plain arrays. Both wait for the
+// GPU (glFinish) so the driver's work counts. Prints both times per frame, their ratio, the
+// renderer's draw calls and its heap allocations per warm frame.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/Font.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Mat4.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/visual/ParticleEmitter.h"
+#include "tests/support/AllocCounter.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+constexpr int Width = 540;
+constexpr int Height = 960;
+constexpr int MeshCount = 500;
+constexpr int EmitterCount = 4;
+constexpr int ParticlesPerEmitter = 500;
+constexpr int PanelCount = 40;
+constexpr int TextCount = 20;
+const char* const MeshNames[4] = {"Box", "Sphere", "Cylinder", "Capsule"};
+
+struct Placement {
+  Vec3 position;
+  Vec3 euler;
+  float scale;
+  Color color;
+  int mesh;
+};
+
+std::vector<Placement> Placements() {
+  std::vector<Placement> out;
+  for (int i = 0; i < MeshCount; ++i) {
+    const float fi = static_cast<float>(i);
+    out.push_back({{-10.0f + static_cast<float>(i % 20), 0.5f, 2.0f + 2.0f * static_cast<float>(i / 20)},
+                   {0, fi * 7.0f, 0},
+                   0.6f + 0.1f * static_cast<float>(i % 4),
+                   {0.2f + 0.6f * static_cast<float>(i % 7) / 6.0f, 0.5f,
+                    1.0f - 0.7f * static_cast<float>(i % 5) / 4.0f, 1},
+                   i % 4});
+  }
+  return out;
+}
+
+engine::Rect PanelRect(int i) {
+  return {20.0f + static_cast<float>(i % 4) * 128.0f, 40.0f + static_cast<float>(i / 4) * 90.0f, 118.0f,
+          80.0f};
+}
+engine::Rect TextRect(int i) {
+  return {20.0f + static_cast<float>(i % 2) * 260.0f, 40.0f + static_cast<float>(i / 2) * 90.0f, 250.0f,
+          40.0f};
+}
+std::string TextOf(int i) {
+  return "第" + std::to_string(i + 1) + "关 " + std::to_string(1000 + 37 * i);
+}
+
+// The interface: panels first, then their texts, as a canvas would submit them.
+class Interface : public engine::OverlayDrawer {
+ public:
+  Interface() {
+    for (int i = 0; i < TextCount; ++i) m_texts.push_back(TextOf(i));
+  }
+  Layer OverlayLayer() const override { return Layer::Canvas; }
+  void DrawOverlay(engine::Draw2D& draw) override {
+    for (int i = 0; i < PanelCount; ++i) draw.DrawQuad(PanelRect(i), Color{0.1f, 0.1f, 0.2f, 0.6f});
+    for (int i = 0; i < TextCount; ++i)
+      draw.DrawText(nullptr, 32, m_texts[static_cast<std::size_t>(i)], TextRect(i), Color::White(),
+                    engine::TextAlignment::MiddleLeft);
+  }
+
+ private:
+  std::vector<std::string> m_texts;
+};
+
+struct Results {
+  double engineNs = 0;
+  double bareNs = 0;
+  double drawCalls = 0;
+  double bareDrawCalls = 0;
+  double allocations = 0;
+  bool failed = false;
+};
+Results s_results;
+
+std::unique_ptr<engine::GraphicsContext> MakeContext() {
+  engine::GraphicsContextOptions options;
+  options.hidden = true;
+  options.width = Width;
+  options.height = Height;
+  return engine::GraphicsContext::Create(options);
+}
+
+// The engine's scene: objects with components, drawn by the Renderer.
+struct EngineScene {
+  engine::World world;
+  engine::Scene& scene = world.CreateScene("Bench");
+  Interface ui;
+
+  EngineScene() {
+    engine::SceneObject& camera = scene.CreateObject("Camera");
+    camera.GetTransform().SetPosition({0, 8, -8});
+    camera.GetTransform().SetLocalEulerAngles({25, 0, 0});
+    camera.AddComponent<engine::Camera>();
+    engine::SceneObject& light = scene.CreateObject("Light");
+    light.GetTransform().SetLocalEulerAngles({50, -30, 0});
+    light.AddComponent<engine::DirectionalLight>();
+    auto& settings = scene.CreateObject("Settings").AddComponent<engine::RenderSettings>();
+    settings.fog = true;
+    for (const Placement& p : Placements()) {
+      engine::SceneObject& object = scene.CreateObject("Prop");
+      object.GetTransform().SetPosition(p.position);
+      object.GetTransform().SetLocalEulerAngles(p.euler);
+      object.GetTransform().SetLocalScale({p.scale, p.scale, p.scale});
+      auto& renderer = object.AddComponent<engine::MeshRenderer>();
+      renderer.SetMesh(MeshNames[p.mesh]);
+      renderer.Materials()[0].color = p.color;
+    }
+    for (int e = 0; e < EmitterCount; ++e) {
+      engine::SceneObject& object = scene.CreateObject("Sparks");
+      object.GetTransform().SetPosition({-6.0f + 4.0f * static_cast<float>(e), 2, 10});
+      auto& emitter = object.AddComponent<engine::ParticleEmitter>();
+      emitter.playOnAwake = false;
+      emitter.rateOverTime = 0;
+      emitter.maxParticles = ParticlesPerEmitter;
+      emitter.shape = engine::ParticleShape::Sphere;
+      emitter.shapeRadius = 3;
+      emitter.startSpeed = {0, 0};
+      emitter.startLifetime = {1e6f, 1e6f};  // the frame is drawn, not simulated: they stay
+      emitter.startSize = {0.2f, 0.4f};
+      emitter.startColor = Color{1, 0.7f, 0.2f, 0.8f};
+      emitter.Emit(ParticlesPerEmitter);
+    }
+    engine::Draw2D::AddOverlayDrawer(ui);
+  }
+};
+
+void EngineFrame(benchmark::State& state) {
+  auto context = MakeContext();
+  if (context == nullptr) {
+    state.SkipWithError("no GL context");
+    s_results.failed = true;
+    return;
+  }
+  {
+    engine::Renderer renderer(*context);
+    EngineScene scene;
+    for (int i = 0; i < 10; ++i) renderer.RenderFrame(scene.world);  // warm: buffers, glyphs, targets
+    glFinish();
+    const std::uint64_t allocationsBefore = testsupport::AllocationCount();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      renderer.RenderFrame(scene.world);
+      glFinish();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const double frames = static_cast<double>(state.iterations());
+    s_results.engineNs =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / frames;
+    s_results.allocations = static_cast<double>(testsupport::AllocationCount() - allocationsBefore) / frames;
+    s_results.drawCalls = renderer.DrawCalls();
+    state.counters["draw_calls"] = renderer.DrawCalls();
+    state.counters["triangles"] = renderer.Triangles();
+    state.counters["particles"] = renderer.LastFrameStats().particles;
+    state.counters["allocs_per_frame"] = s_results.allocations;
+  }
+}
+
+// ---- the bare loop ---------------------------------------------------------------------------
+
+const char* const MeshVs = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec3 v_normal; out vec2 v_uv; out vec4 v_color; out vec3 v_world;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  mat3 m = mat3(model);
+  v_normal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * a_normal;
+  v_uv = a_uv; v_color = a_color; v_world = world.xyz;
+  gl_Position = u_viewProj * world;
+})";
+const char* const MeshFs = R"(#version 330 core
+in vec3 v_normal; in vec2 v_uv; in vec4 v_color; in vec3 v_world;
+uniform vec3 u_lightDir; uniform vec3 u_lightColor; uniform vec3 u_ambient; uniform vec3 u_cameraPos;
+uniform vec3 u_fog; uniform vec3 u_fogColor; uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec4 base = v_color * texture(u_texture, v_uv);
+  vec3 lit = base.rgb * (u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0));
+  if (u_fog.z > 0.5) {
+    float keep = clamp((u_fog.y - length(v_world - u_cameraPos)) / max(u_fog.y - u_fog.x, 0.0001), 0.0, 1.0);
+    lit = mix(u_fogColor, lit, keep);
+  }
+  o_color = vec4(lit, base.a);
+})";
+const char* const ParticleVs = R"(#version 330 core
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_centerSize;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj; uniform vec3 u_right; uniform vec3 u_up;
+out vec2 v_corner; out vec4 v_color;
+void main() {
+  v_corner = a_corner; v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_centerSize.xyz + (u_right * a_corner.x + u_up * a_corner.y) * a_centerSize.w, 1.0);
+})";
+const char* const ParticleFs = R"(#version 330 core
+in vec2 v_corner; in vec4 v_color; out vec4 o_color;
+void main() {
+  float alpha = v_color.a * (1.0 - smoothstep(0.7, 1.0, length(v_corner) * 2.0));
+  if (alpha <= 0.0) discard;
+  o_color = vec4(v_color.rgb, alpha);
+})";
+const char* const UiVs = R"(#version 330 core
+layout(location = 0) in vec2 a_position; layout(location = 1) in vec2 a_uv; layout(location = 2) in vec4 a_color;
+uniform mat4 u_matrix; out vec2 v_uv; out vec4 v_color;
+void main() { v_uv = a_uv; v_color = a_color; gl_Position = u_matrix * vec4(a_position, 0.0, 1.0); })";
+const char* const UiFs = R"(#version 330 core
+in vec2 v_uv; in vec4 v_color; uniform sampler2D u_texture; out vec4 o_color;
+void main() { o_color = v_color * texture(u_texture, v_uv); })";
+
+GLuint Program(const char* vs, const char* fs) {
+  auto stage = [](GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+  };
+  const GLuint program = glCreateProgram();
+  const GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(program, v);
+  glAttachShader(program, f);
+  glLinkProgram(program);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  return program;
+}
+
+const void* At(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
+
+struct UiVertex {
+  float x, y, u, v, r, g, b, a;
+};
+
+void BareFrame(benchmark::State& state) {
+  auto context = MakeContext();
+  if (context == nullptr) {
+    state.SkipWithError("no GL context");
+    s_results.failed = true;
+    return;
+  }
+  const std::vector<Placement> placements = Placements();
+  const GLuint meshProgram = Program(MeshVs, MeshFs);
+  const GLuint particleProgram = Program(ParticleVs, ParticleFs);
+  const GLuint uiProgram = Program(UiVs, UiFs);
+
+  // Meshes: one vertex and index buffer each, instanced from one instance buffer.
+  GLuint vaos[4], vbos[4], ibos[4];
+  GLsizei indexCounts[4];
+  glGenVertexArrays(4, vaos);
+  glGenBuffers(4, vbos);
+  glGenBuffers(4, ibos);
+  GLuint instanceBuffer = 0;
+  glGenBuffers(1, &instanceBuffer);
+  for (int m = 0; m < 4; ++m) {
+    const engine::Mesh& mesh = *engine::Mesh::Builtin(MeshNames[m]);
+    indexCounts[m] = static_cast<GLsizei>(mesh.Indices().size());
+    glBindVertexArray(vaos[m]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbos[m]);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(engine::MeshVertex)),
+                 mesh.Vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibos[m]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * 4),
+                 mesh.Indices().data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(engine::MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, At(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, At(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, At(24));
+    for (GLuint a = 3; a <= 7; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  }
+  // Particles: a quad and per-particle centre, size and colour.
+  std::vector<float> particles;
+  for (int e = 0; e < EmitterCount; ++e)
+    for (int i = 0; i < ParticlesPerEmitter; ++i) {
+      const float a = static_cast<float>(i) * 2.399f;
+      const float r = 3.0f * std::sqrt(static_cast<float>(i) / ParticlesPerEmitter);
+      particles.insert(particles.end(),
+                       {-6.0f + 4.0f * static_cast<float>(e) + r * std::cos(a), 2 + r * std::sin(a) * 0.5f,
+                        10 + r * std::sin(a), 0.3f, 1, 0.7f, 0.2f, 0.8f});
+    }
+  GLuint particleVao = 0, particleQuad = 0, particleBuffer = 0;
+  glGenVertexArrays(1, &particleVao);
+  glGenBuffers(1, &particleQuad);
+  glGenBuffers(1, &particleBuffer);
+  glBindVertexArray(particleVao);
+  const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 32, At(0));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, At(16));
+  glVertexAttribDivisor(2, 1);
+
+  // Interface: panels on a white texel, text quads laid out once from the font's glyphs.
+  engine::Font* font = engine::Font::Default();
+  std::vector<UiVertex> ui;
+  auto quad = [&ui](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c) {
+    const UiVertex q[6] = {{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, {x1, y0, u1, v0, c.r, c.g, c.b, c.a},
+                           {x1, y1, u1, v1, c.r, c.g, c.b, c.a}, {x0, y0, u0, v0, c.r, c.g, c.b, c.a},
+                           {x1, y1, u1, v1, c.r, c.g, c.b, c.a}, {x0, y1, u0, v1, c.r, c.g, c.b, c.a}};
+    ui.insert(ui.end(), q, q + 6);
+  };
+  for (int i = 0; i < PanelCount; ++i) {
+    const engine::Rect r = PanelRect(i);
+    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, Color{0.1f, 0.1f, 0.2f, 0.6f});
+  }
+  const auto panelVertices = static_cast<GLsizei>(ui.size());
+  for (int i = 0; font != nullptr && i < TextCount; ++i) {
+    const engine::Rect r = TextRect(i);
+    const std::string text = TextOf(i);
+    float pen = r.x;
+    const float baseline = r.y + (r.height - font->LineHeight(32)) * 0.5f + font->Ascent(32);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const engine::Glyph* g = font->GetGlyph(engine::Font::NextCodepoint(text, pos), 32);
+      if (g == nullptr) continue;
+      const float x0 = pen + g->bearingX, y0 = baseline - g->bearingY;
+      if (g->width > 0)
+        quad(x0, y0, x0 + static_cast<float>(g->width), y0 + static_cast<float>(g->height), g->uv0.x,
+             g->uv0.y, g->uv1.x, g->uv1.y, Color::White());
+      pen += std::round(g->advance);
+    }
+  }
+  const auto textVertices = static_cast<GLsizei>(ui.size()) - panelVertices;
+  GLuint uiVao = 0, uiBuffer = 0;
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiBuffer);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, At(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, At(8));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, At(16));
+  glBindVertexArray(0);
+  const GLuint whiteTexture = engine::Texture::White().GlName();
+  const GLuint atlasTexture = font != nullptr ? font->Atlas().GlName() : whiteTexture;
+
+  // Targets: the scene, the screen copy.
+  GLuint fbos[2], sceneColor, sceneDepth, screenColor;
+  glGenFramebuffers(2, fbos);
+  glGenRenderbuffers(1, &sceneColor);
+  glGenRenderbuffers(1, &sceneDepth);
+  glGenTextures(1, &screenColor);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Width, Height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width, Height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  glBindTexture(GL_TEXTURE_2D, screenColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const bool hasDefault = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+  const engine::Quat cameraRotation = engine::Quat::FromEuler({25, 0, 0});
+  const Vec3 eye{0, 8, -8};
+  const engine::Mat4 viewProj =
+      engine::Mat4::Perspective(60, static_cast<float>(Width) / Height, 0.3f, 1000.0f) *
+      engine::Mat4::LookFrom(eye, cameraRotation);
+  const Vec3 right = cameraRotation * Vec3::Right(), up = cameraRotation * Vec3::Up();
+  const Vec3 lightDir = engine::Quat::FromEuler({50, -30, 0}) * Vec3::Forward();
+  const engine::Mat4 ortho = engine::Mat4::PixelOrtho(Width, Height);
+  std::vector<float> instances(static_cast<std::size_t>(MeshCount) * 20);
+  int drawCalls = 0;
+
+  auto frame = [&] {
+    drawCalls = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+    glViewport(0, 0, Width, Height);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glClearColor(0.19f, 0.30f, 0.47f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Instances grouped by mesh: the placements cycle through the four meshes.
+    std::size_t at = 0;
+    for (int m = 0; m < 4; ++m)
+      for (int i = m; i < MeshCount; i += 4) {
+        const Placement& p = placements[static_cast<std::size_t>(i)];
+        const engine::Mat4 model =
+            engine::Mat4::TRS(p.position, engine::Quat::FromEuler(p.euler), {p.scale, p.scale, p.scale});
+        std::copy(model.m, model.m + 16, instances.begin() + static_cast<std::ptrdiff_t>(at));
+        instances[at + 16] = p.color.r, instances[at + 17] = p.color.g, instances[at + 18] = p.color.b,
+                       instances[at + 19] = p.color.a;
+        at += 20;
+      }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * 4), instances.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram, "u_viewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_lightColor"), 1, 1, 1);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_ambient"), 0.35f, 0.35f, 0.4f);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_cameraPos"), eye.x, eye.y, eye.z);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_fog"), 30, 120, 1);
+    glUniform3f(glGetUniformLocation(meshProgram, "u_fogColor"), 0.5f, 0.5f, 0.5f);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    for (int m = 0; m < 4; ++m) {
+      glBindVertexArray(vaos[m]);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      const std::size_t base = static_cast<std::size_t>(m) * (MeshCount / 4) * 80;
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 80, At(base + c * 16));
+      glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, 80, At(base + 64));
+      glDrawElementsInstanced(GL_TRIANGLES, indexCounts[m], GL_UNSIGNED_INT, nullptr, MeshCount / 4);
+      ++drawCalls;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * 4), particles.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram, "u_viewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(glGetUniformLocation(particleProgram, "u_right"), right.x, right.y, right.z);
+    glUniform3f(glGetUniformLocation(particleProgram, "u_up"), up.x, up.y, up.z);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, EmitterCount * ParticlesPerEmitter);
+    ++drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
+    glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.size() * sizeof(UiVertex)), ui.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(uiProgram);
+    glUniformMatrix4fv(glGetUniformLocation(uiProgram, "u_matrix"), 1, GL_FALSE, ortho.m);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(uiVao);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glDrawArrays(GL_TRIANGLES, 0, panelVertices);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glDrawArrays(GL_TRIANGLES, panelVertices, textVertices);
+    drawCalls += 2;
+    glDisable(GL_BLEND);
+    if (hasDefault) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[1]);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  };
+
+  for (int i = 0; i < 10; ++i) frame();
+  glFinish();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    frame();
+    glFinish();
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  s_results.bareNs =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
+      static_cast<double>(state.iterations());
+  s_results.bareDrawCalls = drawCalls;
+  state.counters["draw_calls"] = drawCalls;
+}
+
+BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+  engine::Quality::SetQualityLevel(3, true);  // full resolution, no multisampling, like the bare loop
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (s_results.failed || s_results.engineNs <= 0 || s_results.bareNs <= 0) return s_results.failed ? 1 : 0;
+  std::printf("renderer %.3f ms/frame, bare GL %.3f ms/frame, ratio %.3f (target <= 1.25)\n",
+              s_results.engineNs / 1e6, s_results.bareNs / 1e6, s_results.engineNs / s_results.bareNs);
+  std::printf("draw calls: renderer %.0f, bare %.0f; heap allocations per warm frame: %.2f (target 0)\n",
+              s_results.drawCalls, s_results.bareDrawCalls, s_results.allocations);
+  return 0;
+}
