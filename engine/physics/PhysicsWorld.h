@@ -107,6 +107,8 @@ class PhysicsWorld final : public WorldSystem {
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
   void BodyChanged(Rigidbody& body);
+  void QueueForces(Rigidbody& body);  // the body has forces for the next step
+  static bool BodyInWorld(const Rigidbody& body);
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
   void ColliderChanged(Collider& collider);

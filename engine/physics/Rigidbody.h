@@ -106,8 +106,6 @@ class Rigidbody final : public Component {
   Vec3 m_pendingAcceleration{};
   Vec3 m_pendingTorque{};
   Vec3 m_pendingAngularAcceleration{};
-  bool m_hasMoveTarget = false;
-  Vec3 m_moveTarget{};
 
   Native* m_native = nullptr;  // owned by the physics world; null while out of it
   PhysicsWorld* m_world = nullptr;

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/AllocCounter.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using physicstest::Motion;
+using physicstest::PhysicsScene;
+
+TEST(PhysicsContacts, TriggerIsEnteredOncePerOverlapAndAgainAfterLeaving) {
+  PhysicsScene s;
+  SceneObject& coin = s.Box("Coin", {0, 0, 0}, Motion::Static, true);
+  SceneObject& runner = s.Ball("Runner", {-3, 0, 0}, Motion::Kinematic);
+  auto& coinLog = PhysicsScene::Log(coin);
+  auto& runnerLog = PhysicsScene::Log(runner);
+  // In, staying in for several steps, out, and in again from the other side.
+  const float path[] = {-3, -2, -0.5f, 0, 0.3f, 0.5f, 3, 3, 0.2f, 0.1f, 0};
+  const int expectedTotal[] = {0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2};
+  for (std::size_t i = 0; i < std::size(path); ++i) {
+    runner.GetTransform().SetPosition({path[i], 0, 0});
+    s.Steps(1);
+    SCOPED_TRACE("step " + std::to_string(i));
+    EXPECT_EQ(coinLog.Triggers(), expectedTotal[i]);
+    EXPECT_EQ(runnerLog.Triggers(), expectedTotal[i]);
+  }
+  EXPECT_EQ(coinLog.Collisions(), 0);
+  ASSERT_FALSE(coinLog.seen.empty());
+  EXPECT_EQ(coinLog.seen[0].otherObject, "Runner");
+  EXPECT_TRUE(coinLog.seen[0].otherHasBody);
+  EXPECT_EQ(runnerLog.seen[0].otherObject, "Coin");
+  EXPECT_FALSE(runnerLog.seen[0].otherHasBody);
+  EXPECT_EQ(runnerLog.seen[0].otherBodyObject, "Coin");
+}
+
+struct PairCase {
+  const char* name;
+  Motion a;
+  bool aTrigger;
+  Motion b;
+  bool bTrigger;
+  int triggers;    // each side
+  int collisions;  // each side
+};
+
+TEST(PhysicsContacts, WhichOverlappingPairsReportWhat) {
+  const PairCase cases[] = {
+      {"static trigger, static solid", Motion::Static, true, Motion::Static, false, 0, 0},
+      {"two static triggers", Motion::Static, true, Motion::Static, true, 0, 0},
+      {"static trigger, kinematic solid", Motion::Static, true, Motion::Kinematic, false, 1, 0},
+      {"static trigger, kinematic trigger", Motion::Static, true, Motion::Kinematic, true, 1, 0},
+      {"static trigger, dynamic solid", Motion::Static, true, Motion::Dynamic, false, 1, 0},
+      {"kinematic trigger, kinematic solid", Motion::Kinematic, true, Motion::Kinematic, false, 1, 0},
+      {"dynamic trigger, static solid", Motion::Dynamic, true, Motion::Static, false, 1, 0},
+      {"static solid, kinematic solid", Motion::Static, false, Motion::Kinematic, false, 0, 0},
+      {"two kinematic solids", Motion::Kinematic, false, Motion::Kinematic, false, 0, 0},
+      {"dynamic solid, static solid", Motion::Dynamic, false, Motion::Static, false, 0, 1},
+      {"dynamic solid, kinematic solid", Motion::Dynamic, false, Motion::Kinematic, false, 0, 1},
+      {"two dynamic solids", Motion::Dynamic, false, Motion::Dynamic, false, 0, 1},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene s;
+    SceneObject& a = s.Box("A", {0, 0, 0}, c.a, c.aTrigger);
+    SceneObject& b = s.Box("B", {0.7f, 0, 0}, c.b, c.bTrigger);
+    s.Steps(10);
+    for (SceneObject* side : {&a, &b}) {
+      EXPECT_EQ(PhysicsScene::Log(*side).Triggers(), c.triggers) << side->Name();
+      EXPECT_EQ(PhysicsScene::Log(*side).Collisions(), c.collisions) << side->Name();
+    }
+  }
+}
+
+TEST(PhysicsContacts, ColliderOnChildReachesItsObjectAndTheBodyObject) {
+  PhysicsScene s;
+  SceneObject& player = s.scene.CreateObject("Player");
+  s.AddBody(player, Motion::Kinematic);
+  auto& playerLog = player.AddComponent<physicstest::ContactLog>();
+  SceneObject& sensor = s.Box("Sensor", {0, 0, 0}, Motion::Static, true, {1, 1, 1}, &player);
+  SceneObject& coin = s.Box("Coin", {0.5f, 0, 0}, Motion::Static, true);
+  s.Steps(1);
+  EXPECT_EQ(sensor.GetComponent<engine::BoxCollider>()->AttachedRigidbody(), &PhysicsScene::Body(player));
+  ASSERT_EQ(PhysicsScene::Log(coin).Triggers(), 1);
+  const auto& fromCoin = PhysicsScene::Log(coin).seen[0];
+  EXPECT_EQ(fromCoin.otherObject, "Sensor");  // triggers are routed by the other collider's object
+  EXPECT_EQ(fromCoin.otherBodyObject, "Player");
+  EXPECT_EQ(fromCoin.contact.otherBody.Get(), &PhysicsScene::Body(player));
+  ASSERT_EQ(PhysicsScene::Log(sensor).Triggers(), 1);
+  ASSERT_EQ(playerLog.Triggers(), 1);
+  EXPECT_EQ(playerLog.seen[0].contact.collider.Get(), sensor.GetComponent<engine::Collider>());
+  EXPECT_EQ(playerLog.seen[0].otherObject, "Coin");
+}
+
+TEST(PhysicsContacts, CollisionCarriesPointNormalAndBodies) {
+  PhysicsScene s;
+  s.Physics().SetGravity({0, -9.81f, 0});
+  SceneObject& ground = s.Box("Ground", {0, -0.5f, 0}, Motion::Static, false, {10, 1, 10});
+  SceneObject& ball = s.Ball("Ball", {0, 1, 0}, Motion::Dynamic);
+  s.Steps(60);
+  auto& ballLog = PhysicsScene::Log(ball);
+  ASSERT_EQ(ballLog.Collisions(), 1) << "a ball resting on the ground touches it once";
+  const engine::Contact& c = ballLog.seen[0].contact;
+  EXPECT_EQ(c.otherCollider.Get(), ground.GetComponent<engine::Collider>());
+  EXPECT_FALSE(c.otherBody);
+  EXPECT_EQ(c.otherBodyObject.Get(), &ground);
+  EXPECT_GT(c.normal.y, 0.9f) << "the normal points from the ground toward the ball";
+  EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
+  ASSERT_EQ(PhysicsScene::Log(ground).Collisions(), 1);
+  const engine::Contact& g = PhysicsScene::Log(ground).seen[0].contact;
+  EXPECT_LT(g.normal.y, -0.9f);
+  EXPECT_EQ(g.otherBody.Get(), &PhysicsScene::Body(ball));
+  EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.05f) << "the ball rests on the ground";
+}
+
+// A component that acts on another object in its FixedTick, before the physics step of the same
+// fixed step.
+class FixedAction : public engine::Component {
+ public:
+  std::function<void()> action;
+  void FixedTick() override {
+    if (action) action();
+    action = nullptr;
+  }
+};
+
+TEST(PhysicsContacts, ContactOfObjectGoneInTheSameStepIsDropped) {
+  const char* cases[] = {"destroyed", "deactivated", "collider disabled"};
+  for (const char* how : cases) {
+    SCOPED_TRACE(how);
+    PhysicsScene s;
+    SceneObject& runner = s.Ball("Runner", {-3, 0, 0}, Motion::Kinematic);
+    SceneObject& gone = s.Box("Gone", {0, 0, 0}, Motion::Static, true);
+    SceneObject& kept = s.Box("Kept", {0, 0, 0.2f}, Motion::Static, true);
+    auto& actor = s.scene.CreateObject("Actor").AddComponent<FixedAction>();
+    s.Steps(1);
+    const std::string mode = how;
+    actor.action = [&] {
+      runner.GetTransform().SetPosition({0, 0, 0});
+      if (mode == "destroyed") s.world.Destroy(gone);
+      if (mode == "deactivated") gone.SetActive(false);
+      if (mode == "collider disabled") gone.GetComponent<engine::Collider>()->SetEnabled(false);
+    };
+    s.Steps(2);
+    ASSERT_EQ(PhysicsScene::Log(runner).Triggers(), 1);
+    EXPECT_EQ(PhysicsScene::Log(runner).seen[0].otherObject, "Kept");
+    EXPECT_EQ(PhysicsScene::Log(kept).Triggers(), 1);
+    if (mode != "destroyed") {
+      EXPECT_EQ(PhysicsScene::Log(gone).Triggers(), 0);
+    }
+  }
+}
+
+TEST(PhysicsContacts, HandlerThatDestroysTheOtherSideStopsItsDelivery) {
+  PhysicsScene s;
+  SceneObject& runner = s.Ball("Runner", {0, 0, 0}, Motion::Kinematic);
+  SceneObject& coin = s.Box("Coin", {0, 0, 0}, Motion::Static, true);
+  int handled = 0;
+  for (SceneObject* side : {&runner, &coin}) {
+    PhysicsScene::Log(*side).onContact = [&s, &handled](const engine::Contact& c) {
+      ++handled;
+      s.world.Destroy(*c.otherObject);
+    };
+  }
+  s.Steps(3);
+  EXPECT_EQ(handled, 1) << "whichever side hears first removes the other, whose turn is dropped";
+}
+
+TEST(PhysicsContacts, ChangesFromInsideAHandlerAreSafeAndApplyNextStep) {
+  PhysicsScene s;
+  SceneObject& runner = s.Ball("Runner", {0, 0, 0}, Motion::Kinematic);
+  SceneObject& coin = s.Box("Coin", {0, 0, 0}, Motion::Static, true);
+  SceneObject& other = s.Box("Other", {0, 0, 0.3f}, Motion::Static, true);
+  int coinContacts = 0;
+  PhysicsScene::Log(coin).onContact = [&](const engine::Contact& c) {
+    ++coinContacts;
+    auto* mine = c.collider.Get();
+    mine->SetEnabled(false);                                               // leaves the simulation at once
+    c.otherObject->GetComponent<engine::Rigidbody>()->SetKinematic(true);  // unchanged flag
+    other.GetComponent<engine::BoxCollider>()->SetSize({2, 2, 2});
+    other.SetParent(&runner);  // now belongs to the runner's body
+    s.scene.CreateObject("Late").AddComponent<engine::SphereCollider>().SetTrigger(true);
+  };
+  s.Steps(2);
+  EXPECT_EQ(coinContacts, 1);
+  EXPECT_EQ(other.GetComponent<engine::Collider>()->AttachedRigidbody(), &PhysicsScene::Body(runner));
+  // Re-enabled, the coin overlaps the runner again: a new contact.
+  coin.GetComponent<engine::Collider>()->SetEnabled(true);
+  s.Steps(2);
+  EXPECT_EQ(coinContacts, 2);
+}
+
+TEST(PhysicsWorld, KinematicBodyFollowsItsParentsTransform) {
+  PhysicsScene s;
+  SceneObject& rig = s.scene.CreateObject("Rig");
+  SceneObject& platform = s.Box("Platform", {0, 0, 0}, Motion::Kinematic, false, {1, 1, 1}, &rig);
+  SceneObject& pickup = s.Box("Pickup", {5, 0, 0}, Motion::Static, true);
+  s.Steps(1);
+  EXPECT_EQ(PhysicsScene::Log(pickup).Triggers(), 0);
+  rig.GetTransform().SetPosition({5, 0, 0});  // only the parent moves
+  s.Steps(1);
+  EXPECT_EQ(PhysicsScene::Log(pickup).Triggers(), 1);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(s.Physics().Raycast({5, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider.Get(), platform.GetComponent<engine::Collider>());
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST(PhysicsWorld, DynamicBodyFallsAndWritesItsPoseBack) {
+  PhysicsScene s;
+  s.Physics().SetGravity({0, -9.81f, 0});
+  SceneObject& ball = s.Ball("Ball", {0, 10, 0}, Motion::Dynamic);
+  s.Steps(50);  // one second
+  // Semi-implicit steps land slightly below the exact 0.5 g t² drop.
+  EXPECT_NEAR(ball.GetTransform().Position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+  EXPECT_NEAR(PhysicsScene::Body(ball).Velocity().y, -9.81f, 0.01f);
+  // Moved by code, it carries on from there.
+  ball.GetTransform().SetPosition({3, 20, 0});
+  s.Steps(1);
+  EXPECT_NEAR(ball.GetTransform().Position().x, 3.0f, 1e-4f);
+  EXPECT_GT(ball.GetTransform().Position().y, 19.5f);
+}
+
+TEST(PhysicsWorld, RaycastSkipsTriggersAndOtherLayersUnlessAsked) {
+  PhysicsScene s;
+  SceneObject& sensor = s.Box("Sensor", {0, 0, 2}, Motion::Static, true);
+  SceneObject& near = s.Box("Near", {0, 0, 5}, Motion::Static);
+  near.SetLayer(3);
+  SceneObject& far = s.Box("Far", {0, 0, 9}, Motion::Static);
+  s.Steps(1);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(s.Physics().Raycast({0, 0, 0}, {0, 0, 2}, 20, hit));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Near");
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  ASSERT_TRUE(s.Physics().Raycast({0, 0, 0}, {0, 0, 1}, 20, hit, ~(1u << 3)));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Far");
+  ASSERT_TRUE(s.Physics().Raycast({0, 0, 0}, {0, 0, 1}, 20, hit, engine::AllLayers, true));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Sensor");
+  EXPECT_FALSE(s.Physics().Raycast({0, 0, 0}, {0, 0, 1}, 4, hit)) << "beyond the distance";
+  EXPECT_FALSE(s.Physics().Raycast({0, 0, 0}, {0, 0, 0}, 20, hit)) << "no direction";
+  std::vector<engine::Collider*> found;
+  EXPECT_EQ(s.Physics().OverlapSphere({0, 0, 8}, 1.0f, found), 1u);
+  EXPECT_EQ(found[0]->Owner().Name(), "Far");
+  (void)sensor;
+  (void)far;
+}
+
+TEST(PhysicsWorld, ColliderMovedUnderABodyJoinsItsShape) {
+  PhysicsScene s;
+  s.Physics().SetGravity({0, -9.81f, 0});
+  SceneObject& crate = s.scene.CreateObject("Crate");
+  crate.GetTransform().SetPosition({0, 10, 0});
+  s.AddBody(crate, Motion::Dynamic);
+  SceneObject& lid = s.Box("Lid", {0, 11, 0}, Motion::Static);
+  s.Steps(1);
+  EXPECT_EQ(lid.GetComponent<engine::Collider>()->AttachedRigidbody(), nullptr);
+  lid.SetParent(&crate);
+  const float gap = lid.GetTransform().Position().y - crate.GetTransform().Position().y;
+  s.Steps(25);
+  EXPECT_EQ(lid.GetComponent<engine::Collider>()->AttachedRigidbody(), &PhysicsScene::Body(crate));
+  EXPECT_LT(lid.GetTransform().Position().y, 10.0f) << "the lid falls with the crate";
+  EXPECT_NEAR(lid.GetTransform().Position().y - crate.GetTransform().Position().y, gap, 1e-4f);
+  // Its body gone, it is static again where it is.
+  s.world.Destroy(*crate.GetComponent<engine::Rigidbody>());
+  s.Steps(2);
+  const float y = lid.GetTransform().Position().y;
+  s.Steps(10);
+  EXPECT_EQ(lid.GetComponent<engine::Collider>()->AttachedRigidbody(), nullptr);
+  EXPECT_FLOAT_EQ(lid.GetTransform().Position().y, y);
+}
+
+// Counts contacts without allocating, unlike ContactLog.
+class ContactCounter : public engine::Component {
+ public:
+  int contacts = 0;
+  void OnTriggerContact(const engine::Contact&) override { ++contacts; }
+  void OnCollisionContact(const engine::Contact&) override { ++contacts; }
+};
+
+TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
+  PhysicsScene s;
+  s.Physics().SetGravity({0, -9.81f, 0});
+  s.Box("Ground", {0, -0.5f, 0}, Motion::Static, false, {40, 1, 40});
+  for (int i = 0; i < 20; ++i) s.Box("Coin" + std::to_string(i), {0, 0.5f, 1.0f * i}, Motion::Static, true);
+  for (int i = 0; i < 5; ++i) s.Box("Crate" + std::to_string(i), {3, 0.5f + 1.0f * i, 0}, Motion::Dynamic);
+  SceneObject& runner = s.Ball("Runner", {0, 0.5f, -2}, Motion::Kinematic, true);
+  for (const auto& root : s.scene.Roots()) {
+    const auto* log = root->GetComponent<physicstest::ContactLog>();
+    if (log != nullptr) s.world.Destroy(*const_cast<physicstest::ContactLog*>(log));
+  }
+  auto& counter = runner.AddComponent<ContactCounter>();
+  auto& physics = s.Physics();
+  s.Steps(5);
+  const auto before = physics.Stats().dispatchedContacts;
+  {
+    testsupport::AllocationScope scope;
+    for (int i = 0; i < 100; ++i) {
+      runner.GetTransform().SetPosition({0, 0.5f, -2.0f + 0.2f * i});
+      physics.FixedStep(engine::Time::FixedDeltaTime());
+    }
+    EXPECT_EQ(scope.Count(), 0u);
+  }
+  EXPECT_GT(physics.Stats().dispatchedContacts, before + 10) << "the runner passed through the coins";
+  EXPECT_GE(counter.contacts, 20);
+}
+
+TEST(PhysicsWorld, StepFromInsideAHandlerIsRefused) {
+  PhysicsScene s;
+  SceneObject& a = s.Ball("A", {0, 0, 0}, Motion::Kinematic);
+  s.Box("B", {0, 0, 0}, Motion::Static, true);
+  engine::LogCapture capture;
+  PhysicsScene::Log(a).onContact = [&s](const engine::Contact&) { s.Physics().FixedStep(0.02f); };
+  s.Steps(1);
+  EXPECT_EQ(PhysicsScene::Log(a).Triggers(), 1);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "contact handler"));
+}
+
+}  // namespace
