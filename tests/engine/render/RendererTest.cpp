@@ -132,6 +132,30 @@ TEST_F(RendererTest, UnknownMeshIsLoggedAndSkipped) {
   EXPECT_EQ(renderer->DrawCalls(), 0);
 }
 
+TEST_F(RendererTest, TexturesTintTheMaterialAndMissingOnesDrawInTheColourAlone) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  testsupport::TempDir dir;
+  Image red{2, 2, {}};
+  for (int i = 0; i < 4; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+  ASSERT_TRUE(engine::WritePng(dir.Path() / "red.png", red));
+  MeshRenderer& textured = AddMesh("Box", {-1.2f, 0, 5}, 1.5f, Color{1, 1, 0, 1});
+  textured.Materials()[0].texture = (dir.Path() / "red.png").string();
+  MeshRenderer& missing = AddMesh("Box", {1.2f, 0, 5}, 1.5f, Color{0, 1, 0, 1});
+  missing.Materials()[0].texture = (dir.Path() / "gone.png").string();
+  engine::LogCapture log;
+  const Image frame = Frame();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "gone.png"));
+  engine::Camera& camera = *engine::Camera::Main();
+  const Vec3 left = camera.WorldToScreenPoint({-1.2f, 0, 5}, Width, Height);
+  const Vec3 right = camera.WorldToScreenPoint({1.2f, 0, 5}, Width, Height);
+  EXPECT_TRUE(Near(At(frame, static_cast<int>(left.x), static_cast<int>(left.y)), {255, 0, 0, 255}))
+      << "yellow times red is red: "
+      << Describe(At(frame, static_cast<int>(left.x), static_cast<int>(left.y)));
+  EXPECT_TRUE(Near(At(frame, static_cast<int>(right.x), static_cast<int>(right.y)), {0, 255, 0, 255}));
+  EXPECT_EQ(renderer->DrawCalls(), 2) << "two textures, two batches";
+}
+
 TEST_F(RendererTest, FogTurnsFarSurfacesIntoTheFogColour) {
   AddCamera();
   AddLight({0, 0, 0});
