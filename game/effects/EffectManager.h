@@ -67,9 +67,9 @@ class EffectManager : public TovikFrameWork::IManager<EffectManager> {
   void StartInstance(engine::SceneObject& efx, const engine::Vec3& pos, const std::string& effectName,
                      float autoRecoverTime);
 
-  std::unique_ptr<Pool> m_dicEffects;  // null before Init and after Dispose
-  std::mutex m_lock;                   // held while Recover appends
-  engine::Handle<engine::SceneObject> EffectRoot;
+  std::unique_ptr<Pool> m_dicEffects;              // null before Init and after Dispose
+  std::mutex m_lock;                               // held while Recover appends
+  engine::Handle<engine::SceneObject> EffectRoot;  // NOLINT(readability-identifier-naming)
 };
 
 }  // namespace Brindle

@@ -30,8 +30,9 @@ class GenerateEndScore : public engine::Component {
   void BuildBlock();
 
  private:
-  engine::Handle<engine::SceneObject> go;   // even blocks' template, and the anchor
-  engine::Handle<engine::SceneObject> go1;  // odd blocks' template
+  // The even blocks' template, which is also the anchor, and the odd blocks' template.
+  engine::Handle<engine::SceneObject> go;   // NOLINT(readability-identifier-naming)
+  engine::Handle<engine::SceneObject> go1;  // NOLINT(readability-identifier-naming)
   std::int32_t m_timerId = 0;
 };
 

@@ -26,8 +26,8 @@ class SceneEffectController : public engine::Component {
   void Play(engine::SceneObject* go, bool isPlay);
 
  private:
-  engine::Handle<engine::SceneObject> WinEffect;
-  engine::Handle<engine::SceneObject> SpeedUpEffect;
+  engine::Handle<engine::SceneObject> WinEffect;      // NOLINT(readability-identifier-naming)
+  engine::Handle<engine::SceneObject> SpeedUpEffect;  // NOLINT(readability-identifier-naming)
 };
 
 }  // namespace Brindle

@@ -6,7 +6,7 @@ namespace Brindle {
 
 // The sausage the user steers. Only its type code and the reset the entity manager calls live
 // here for now; its run, contacts, kills and finish sprint come with the player and humans work.
-class Entity_Player : public BaseEntity {
+class Entity_Player : public BaseEntity {  // NOLINT(readability-identifier-naming): the game's own name
  public:
   Entity_Player() { EntityType = EnumEntityObject::Player; }
   ~Entity_Player() override = default;

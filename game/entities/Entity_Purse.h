@@ -5,7 +5,7 @@
 namespace Brindle {
 
 // A bag of gold on the track. Collected by the player's contact handling.
-class Entity_Purse : public BaseEntity {
+class Entity_Purse : public BaseEntity {  // NOLINT(readability-identifier-naming): the game's own name
  public:
   static constexpr const char* BurstEffect = "Efx_PurseBurst";
   static constexpr float BurstRecoverTime = 0.6f;  // seconds the burst plays

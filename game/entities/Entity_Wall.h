@@ -13,7 +13,7 @@ namespace Brindle {
 
 // A wall across the track, built from several pieces, each with a rigid body that is kinematic
 // while the wall stands. The player breaks it in crazy mode and crashes into it otherwise.
-class Entity_Wall : public BaseEntity {
+class Entity_Wall : public BaseEntity {  // NOLINT(readability-identifier-naming): the game's own name
  public:
   Entity_Wall() { EntityType = EnumEntityObject::Wall; }
   ~Entity_Wall() override = default;
