@@ -99,7 +99,7 @@ Draw2D::~Draw2D() {
 
 void Draw2D::EnsureGl() {
   const unsigned generation = GraphicsContext::Generation();
-  if (generation == m_generation) return;
+  if (generation == m_generation || generation == 0) return;
   m_generation = generation;
   m_capacity = 0;
   m_program = gl::MakeProgram("the 2D batch", VertexSource, FragmentSource);
@@ -246,7 +246,7 @@ void Draw2D::PopScissor() {
 void Draw2D::Flush() {
   if (m_vertices.empty()) return;
   EnsureGl();
-  if (m_program == 0) return;
+  if (m_program == 0 || m_generation != GraphicsContext::Generation()) return;
   glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
   const std::size_t bytes = m_vertices.size() * sizeof(Vertex2D);
   if (bytes > m_capacity) m_capacity = std::max(bytes, m_capacity * 2);

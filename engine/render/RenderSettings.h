@@ -10,7 +10,10 @@ namespace engine {
 // "fogStart", "fogEnd" (linear fog, world units from the camera).
 class RenderSettings : public Component {
  public:
-  Color ambientColor{0.35f, 0.35f, 0.4f, 1.0f};
+  // The ambient light of a frame whose scenes have no settings.
+  static constexpr Color DefaultAmbient{0.35f, 0.35f, 0.4f, 1.0f};
+
+  Color ambientColor = DefaultAmbient;
   bool fog = false;
   Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
   float fogStart = 30.0f;

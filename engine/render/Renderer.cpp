@@ -340,16 +340,20 @@ void Renderer::Impl::SetLighting(const Camera& camera) {
     lightDir = light->Direction();
     lightColor = Vec3{light->color.r, light->color.g, light->color.b} * light->intensity;
   }
-  const RenderSettings defaults;
   const RenderSettings* settings = RenderSettings::Active();
-  if (settings == nullptr) settings = &defaults;
+  const Color ambient = settings != nullptr ? settings->ambientColor : RenderSettings::DefaultAmbient;
+  const bool fog = settings != nullptr && settings->fog;
   glUniform3f(mesh.lightDir, lightDir.x, lightDir.y, lightDir.z);
   glUniform3f(mesh.lightColor, lightColor.x, lightColor.y, lightColor.z);
-  glUniform3f(mesh.ambient, settings->ambientColor.r, settings->ambientColor.g, settings->ambientColor.b);
+  glUniform3f(mesh.ambient, ambient.r, ambient.g, ambient.b);
   const Vec3 eye = camera.GetTransform().Position();
   glUniform3f(mesh.cameraPos, eye.x, eye.y, eye.z);
-  glUniform3f(mesh.fog, settings->fogStart, settings->fogEnd, settings->fog ? 1.0f : 0.0f);
-  glUniform3f(mesh.fogColor, settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
+  if (fog) {
+    glUniform3f(mesh.fog, settings->fogStart, settings->fogEnd, 1.0f);
+    glUniform3f(mesh.fogColor, settings->fogColor.r, settings->fogColor.g, settings->fogColor.b);
+  } else {
+    glUniform3f(mesh.fog, 0.0f, 0.0f, 0.0f);
+  }
   glUniform1i(mesh.texture, 0);
 }
 
@@ -521,6 +525,7 @@ Renderer::Renderer(GraphicsContext& context) : m_context(context) {
 
 Renderer::~Renderer() {
   if (s_current == this) s_current = nullptr;
+  m_context.MakeCurrent();  // its GL objects belong to this context
   m_impl.reset();
 }
 
