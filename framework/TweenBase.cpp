@@ -55,6 +55,7 @@ void TweenBase::Reflect(engine::FieldVisitor& v) {
   engine::Field(v, "Duration", Duration);
   engine::Field(v, "Delay", Delay);
   engine::Field(v, "IgnoreTimeScale", IgnoreTimeScale);
+  engine::Field(v, "EditorFinishEvent", EditorFinishEvent.Bindings);
 }
 
 void TweenBase::OnCreated() {

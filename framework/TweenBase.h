@@ -4,8 +4,8 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
-#include "engine/ui/CallbackList.h"
 #include "framework/IMotion.h"
+#include "framework/TweenFinishEvent.h"
 #include "framework/TweenModeType.h"
 
 namespace engine {
@@ -46,10 +46,10 @@ class TweenBase : public engine::Component, public IMotion {
   bool IsPause = false;    // frozen by Stop
 
  public:
-  // Run when a Once run finishes (code callback, may be empty), then the listeners of
-  // EditorFinishEvent, in the order added.
+  // Run when a Once run finishes: the code callback (may be empty), then EditorFinishEvent,
+  // whose listeners are bound in the document (an editor field) or added by code.
   std::function<void()> FinishEvent;
-  engine::CallbackList<> EditorFinishEvent;
+  TweenFinishEvent EditorFinishEvent;
 
   // Runs OnInit (also run once when the component is created).
   void Init() override;
