@@ -1,6 +1,7 @@
 // One frame of a busy scene drawn offscreen at 540 x 960: 500 mesh renderers (four built-in
 // meshes, each its own colour), 2,000 live particles and a full-screen interface of 60 widgets
-// (40 panels and 20 text lines, drawn as 2D batch quads and text), rendered through the Renderer,
+// (40 image widgets and 20 text widgets on one canvas scaled from the 1080 x 1920 reference),
+// rendered through the Renderer,
 // against a bare loop that issues the same GL work with no engine objects: the same shaders,
 // targets, instance uploads and draw calls, with its geometry in plain arrays. Both wait for the
 // GPU (glFinish) so the driver's work counts. Prints both times per frame, their ratio, the
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Draw2D.h"
@@ -31,6 +33,12 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/visual/ParticleEmitter.h"
 #include "tests/support/AllocCounter.h"
 
@@ -82,23 +90,18 @@ std::string TextOf(int i) {
   return "第" + std::to_string(i + 1) + "关 " + std::to_string(1000 + 37 * i);
 }
 
-// The interface: panels first, then their texts, as a canvas would submit them.
-class Interface : public engine::OverlayDrawer {
- public:
-  Interface() {
-    for (int i = 0; i < TextCount; ++i) m_texts.push_back(TextOf(i));
-  }
-  Layer OverlayLayer() const override { return Layer::Canvas; }
-  void DrawOverlay(engine::Draw2D& draw) override {
-    for (int i = 0; i < PanelCount; ++i) draw.DrawQuad(PanelRect(i), Color{0.1f, 0.1f, 0.2f, 0.6f});
-    for (int i = 0; i < TextCount; ++i)
-      draw.DrawText(nullptr, 32, m_texts[static_cast<std::size_t>(i)], TextRect(i), Color::White(),
-                    engine::TextAlignment::MiddleLeft);
-  }
-
- private:
-  std::vector<std::string> m_texts;
-};
+// A widget's rectangle, given in screen pixels from the top-left, on a canvas whose reference is
+// twice the screen: anchored at the canvas's top-left corner.
+engine::RectTransform& PlaceWidget(engine::SceneObject& canvas, const engine::Rect& pixels) {
+  engine::SceneObject& object = canvas.CreateChild("Widget");
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.SetAnchorMin({0, 1});
+  rect.SetAnchorMax({0, 1});
+  rect.SetPivot({0, 1});
+  rect.SetAnchoredPosition({2 * pixels.x, -2 * pixels.y});
+  rect.SetSizeDelta({2 * pixels.width, 2 * pixels.height});
+  return rect;
+}
 
 struct Results {
   double engineNs = 0;
@@ -122,9 +125,10 @@ std::unique_ptr<engine::GraphicsContext> MakeContext() {
 struct EngineScene {
   engine::World world;
   engine::Scene& scene = world.CreateScene("Bench");
-  Interface ui;
+  engine::UiSystem ui;  // draws the canvases in the overlay step
 
   EngineScene() {
+    engine::Input::SetScreenSize(Width, Height);
     engine::SceneObject& camera = scene.CreateObject("Camera");
     camera.GetTransform().SetPosition({0, 8, -8});
     camera.GetTransform().SetLocalEulerAngles({25, 0, 0});
@@ -158,7 +162,21 @@ struct EngineScene {
       emitter.startColor = Color{1, 0.7f, 0.2f, 0.8f};
       emitter.Emit(ParticlesPerEmitter);
     }
-    engine::Draw2D::AddOverlayDrawer(ui);
+    // The interface: panels first, then their texts, in creation order on one canvas.
+    engine::SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::CanvasScaler>();
+    for (int i = 0; i < PanelCount; ++i)
+      PlaceWidget(canvas, PanelRect(i))
+          .Owner()
+          .AddComponent<engine::UiImage>()
+          .SetColor(Color{0.1f, 0.1f, 0.2f, 0.6f});
+    for (int i = 0; i < TextCount; ++i) {
+      auto& text = PlaceWidget(canvas, TextRect(i)).Owner().AddComponent<engine::Text>();
+      text.SetText(TextOf(i));
+      text.SetFontSize(64);  // 32 pixels on this screen
+      text.SetAlignment(engine::TextAlignment::MiddleLeft);
+    }
   }
 };
 
