@@ -44,13 +44,14 @@ class OverlayPainter final : public UiPainter {
 
   void DrawTriangles(std::span<const UiVertex> vertices, const Texture* texture,
                      const Graphic& /*source*/) override {
-    m_vertices.clear();
+    std::vector<Vertex2D>& mapped = Scratch();
+    mapped.clear();
     for (const UiVertex& v : vertices) {
-      m_vertices.push_back({{v.position.x * m_scaleX, (m_screenHeight - v.position.y) * m_scaleY},
-                            {v.uv.x, 1.0f - v.uv.y},
-                            v.color});
+      mapped.push_back({{v.position.x * m_scaleX, (m_screenHeight - v.position.y) * m_scaleY},
+                        {v.uv.x, 1.0f - v.uv.y},
+                        v.color});
     }
-    m_draw.DrawTriangles(m_vertices, texture);
+    m_draw.DrawTriangles(mapped, texture);
   }
 
  private:
@@ -58,7 +59,11 @@ class OverlayPainter final : public UiPainter {
   float m_screenHeight;
   float m_scaleX;
   float m_scaleY;
-  std::vector<Vertex2D> m_vertices;
+
+  static std::vector<Vertex2D>& Scratch() {
+    static std::vector<Vertex2D> vertices;  // main thread only; kept between frames
+    return vertices;
+  }
 };
 
 }  // namespace
