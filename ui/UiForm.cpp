@@ -32,8 +32,9 @@ void UiForm::PlayUISound(std::string_view soundName) {
 }
 
 engine::Routine UiForm::CloseCo(float duration) {
-  if (engine::CanvasGroup* group = m_CanvasGroup.Get())
+  if (engine::CanvasGroup* group = m_CanvasGroup.Get()) {
     co_await UIExtension::FadeToAlpha(*group, 0.0f, duration);
+  }
   UIExtension::CloseUIForm(GameEntry::UI(), this);
 }
 

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "diagnostics/FPSDisplay.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -47,6 +51,41 @@ TEST(FPSDisplay, FrameTimeIsSmoothedTowardTheUnscaledFrameTime) {
   EXPECT_FLOAT_EQ(display.deltaTime, 0.002f + (0.02f - 0.002f) * 0.1f);
   for (int i = 0; i < 200; ++i) world.RunFrame(0.02f);
   EXPECT_NEAR(display.deltaTime, 0.02f, 1e-5f);
+}
+
+TEST(FPSDisplay, DrawsAGreenLabelInTheTopStripOfTheScreen) {
+  engine::GraphicsContextOptions options;
+  options.hidden = true;
+  options.width = 240;
+  options.height = 1080;
+  auto context = engine::GraphicsContext::Create(options);
+  ASSERT_NE(context, nullptr) << "these checks draw through offscreen GL, which the test machines have";
+  engine::Renderer renderer(*context);
+  engine::World world;
+  engine::Scene& scene = world.CreateScene("Main");
+  scene.CreateObject("Camera").AddComponent<engine::Camera>().clearColor = engine::Color{0, 0, 0, 1};
+  scene.CreateObject("Fps").AddComponent<FPSDisplay>();
+  for (int i = 0; i < 5; ++i) world.RunFrame(1.0f / 60.0f);
+  renderer.RenderFrame(world);
+  const engine::Image image = renderer.ReadPixels();
+  ASSERT_EQ(image.height, 1080);
+
+  const auto isGreen = [&](int x, int y) {
+    const std::uint32_t p = image.Pixel(x, y);
+    const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF),
+              b = static_cast<int>((p >> 8) & 0xFF);
+    return g > 100 && r < 60 && b < 60;
+  };
+  // Descenders may hang a few pixels below the strip; nothing is drawn further down.
+  int inStrip = 0, below = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (y < 21) inStrip += isGreen(x, y) ? 1 : 0;
+      if (y >= 30) below += isGreen(x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inStrip, 20) << "the label's glyphs are green and in the 21-pixel strip";
+  EXPECT_EQ(below, 0);
 }
 
 }  // namespace

@@ -139,13 +139,12 @@ TEST_F(PerformanceTestTest, DeviceBelowAMillisecondDrawsAThousandBatchesAndGetsT
 }
 
 TEST_F(PerformanceTestTest, MeasuresTheMeshDrawnThroughTheRenderer) {
-  if (!engine::GraphicsContext::IsAvailable()) GTEST_SKIP() << "no offscreen GL context on this machine";
   engine::GraphicsContextOptions options;
   options.hidden = true;
   options.width = 64;
   options.height = 64;
   auto context = engine::GraphicsContext::Create(options);
-  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context, nullptr) << "these checks draw through offscreen GL, which the test machines have";
   engine::Renderer renderer(*context);
   engine::World world;
   engine::SceneObject& camera = world.CreateScene("Main").CreateObject("Camera");
