@@ -34,6 +34,7 @@ void Collider::SetTrigger(bool isTrigger) {
 }
 
 void Collider::SetCenter(const Vec3& localCenter) {
+  if (localCenter == m_center) return;
   m_center = localCenter;
   ShapeChanged();
 }
@@ -73,6 +74,7 @@ void BoxCollider::SetSize(const Vec3& size) {
     Log::Error("BoxCollider on '" + Owner().Path() + "': refused a negative size");
     return;
   }
+  if (size == m_size) return;
   m_size = size;
   ShapeChanged();
 }
@@ -88,6 +90,7 @@ void SphereCollider::SetRadius(float radius) {
     Log::Error("SphereCollider on '" + Owner().Path() + "': refused the radius " + std::to_string(radius));
     return;
   }
+  if (radius == m_radius) return;
   m_radius = radius;
   ShapeChanged();
 }
@@ -108,6 +111,7 @@ void CapsuleCollider::SetRadius(float radius) {
     Log::Error("CapsuleCollider on '" + Owner().Path() + "': refused the radius " + std::to_string(radius));
     return;
   }
+  if (radius == m_radius) return;
   m_radius = radius;
   ShapeChanged();
 }
@@ -117,6 +121,7 @@ void CapsuleCollider::SetHeight(float height) {
     Log::Error("CapsuleCollider on '" + Owner().Path() + "': refused the height " + std::to_string(height));
     return;
   }
+  if (height == m_height) return;
   m_height = height;
   ShapeChanged();
 }
@@ -127,6 +132,7 @@ void CapsuleCollider::SetDirection(int axis) {
                " (0, 1 or 2)");
     return;
   }
+  if (axis == m_direction) return;
   m_direction = axis;
   ShapeChanged();
 }

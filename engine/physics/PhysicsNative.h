@@ -99,5 +99,7 @@ namespace engine::physics {
 
 // Hands the body's drag, gravity use and rotation freeze to the simulation.
 void ApplyMotionSettings(Rigidbody::Native& native, const btVector3& gravity);
+// Hands the body's mass (and the inertia of its shape) to the simulation; none when kinematic.
+void ApplyMass(Rigidbody::Native& native);
 
 }  // namespace engine::physics

@@ -43,6 +43,24 @@ void ApplyMotionSettings(Rigidbody::Native& native, const btVector3& gravity) {
   body.activate(true);
 }
 
+void ApplyMass(Rigidbody::Native& native) {
+  btRigidBody& body = *native.body;
+  if (native.component->IsKinematic()) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    const btScalar mass = native.component->Mass();
+    btVector3 inertia(0, 0, 0);
+    if (native.solids.empty()) {
+      const btScalar sphere = btScalar(0.4) * mass * btScalar(0.25);  // a sphere of radius 0.5
+      inertia.setValue(sphere, sphere, sphere);
+    } else {
+      native.compound.calculateLocalInertia(mass, inertia);
+    }
+    body.setMassProps(mass, inertia);
+  }
+  body.updateInertiaTensor();
+}
+
 std::uint64_t ChainSignature(const SceneObject& object, const SceneObject* stop) {
   constexpr std::uint64_t Prime = 1099511628211ull;
   std::uint64_t h = 1469598103934665603ull;
@@ -366,25 +384,15 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody::Native& b) {
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (component.IsKinematic()) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-    body.setMassProps(0, btVector3(0, 0, 0));
     body.forceActivationState(DISABLE_DEACTIVATION);
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
   } else {
     body.setCollisionFlags(flags);
-    const btScalar mass = component.Mass();
-    btVector3 inertia(0, 0, 0);
-    if (b.solids.empty()) {
-      const btScalar sphere = btScalar(0.4) * mass * btScalar(0.25);  // a sphere of radius 0.5
-      inertia.setValue(sphere, sphere, sphere);
-    } else {
-      b.compound.calculateLocalInertia(mass, inertia);
-    }
-    body.setMassProps(mass, inertia);
     body.forceActivationState(ACTIVE_TAG);
     body.activate(true);
   }
-  body.updateInertiaTensor();
+  ApplyMass(b);
   body.setCenterOfMassTransform(pose);
   const int category = b.solids.empty() ? 0 : (component.IsKinematic() ? KinematicSolid : DynamicSolid);
   world.addRigidBody(&body, category, MaskOf(category));
@@ -523,6 +531,10 @@ void PhysicsWorld::Impl::ApplyChanges(float seconds) {
     const std::uint64_t signature = ChainSignature(owner, nullptr);
     if (signature != b.signature) {
       b.signature = signature;
+      if (const int depth = DepthOf(owner); depth != b.depth) {
+        b.depth = depth;  // moved elsewhere in the tree: poses are written parents first
+        orderDirty = true;
+      }
       const btTransform pose = WorldPose(owner);
       if (b.component->IsKinematic()) {
         // The previous pose stays as the interpolation pose, so the step gives the kinematic

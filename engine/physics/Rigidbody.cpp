@@ -140,8 +140,9 @@ void Rigidbody::SetMass(float kilograms) {
                " (it must be positive)");
     return;
   }
+  if (kilograms == m_mass) return;
   m_mass = kilograms;
-  if (m_world != nullptr) m_world->BodyChanged(*this);
+  if (m_native != nullptr) physics::ApplyMass(*m_native);
 }
 
 void Rigidbody::SetDrag(float perSecond) {

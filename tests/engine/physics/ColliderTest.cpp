@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Document.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
 
@@ -80,6 +81,74 @@ TEST(PhysicsDocuments, ImpossibleValuesAreLoadErrorsNamingFileAndField) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].path, "Level.prefab: Wall/Piece/Rigidbody.mass");
   EXPECT_NE(errors[0].message.find("mass"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a ray along -x from far out meets a collider on an object at the origin.
+struct ShapeCase {
+  const char* name;
+  engine::Collider::Shape shape;
+  engine::Vec3 scale;
+  engine::Vec3 center;
+  int direction;  // capsules
+  float hitX;
+};
+
+TEST(Collider, ShapesTakeTheirObjectsScaleAndCenter) {
+  using engine::Collider;
+  const ShapeCase cases[] = {
+      {"unit box", Collider::Shape::Box, {1, 1, 1}, {}, 1, 0.5f},
+      {"box stretched along x", Collider::Shape::Box, {2, 1, 1}, {}, 1, 1.0f},
+      {"box moved by its centre", Collider::Shape::Box, {1, 1, 1}, {1, 0, 0}, 1, 1.5f},
+      {"centre scaled with the object", Collider::Shape::Box, {2, 2, 2}, {1, 0, 0}, 1, 3.0f},
+      {"sphere, largest axis", Collider::Shape::Sphere, {1, 3, 1}, {}, 1, 1.5f},
+      {"upright capsule", Collider::Shape::Capsule, {1, 1, 1}, {}, 1, 0.5f},
+      {"capsule along x", Collider::Shape::Capsule, {1, 1, 1}, {}, 0, 1.0f},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    physicstest::PhysicsScene s;
+    engine::SceneObject& object = s.scene.CreateObject("Shape");
+    object.GetTransform().SetLocalScale(c.scale);
+    Collider* collider = nullptr;
+    switch (c.shape) {
+      case Collider::Shape::Box:
+        collider = &object.AddComponent<engine::BoxCollider>();
+        break;
+      case Collider::Shape::Sphere:
+        collider = &object.AddComponent<engine::SphereCollider>();
+        break;
+      case Collider::Shape::Capsule: {
+        auto& capsule = object.AddComponent<engine::CapsuleCollider>();
+        capsule.SetDirection(c.direction);  // radius 0.5, height 2
+        collider = &capsule;
+        break;
+      }
+    }
+    collider->SetCenter(c.center);
+    s.Steps(1);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(s.Physics().Raycast({10, 0, 0}, {-1, 0, 0}, 20, hit));
+    EXPECT_EQ(hit.collider.Get(), collider);
+    EXPECT_NEAR(hit.point.x, c.hitX, 0.01f);
+  }
+}
+
+TEST(Collider, StaticColliderFollowsItsMovedObject) {
+  physicstest::PhysicsScene s;
+  engine::SceneObject& holder = s.scene.CreateObject("Holder");
+  engine::SceneObject& pickup =
+      s.Box("Pickup", {0, 0, 0}, physicstest::Motion::Static, true, {1, 1, 1}, &holder);
+  engine::SceneObject& player = s.Ball("Player", {0, 0, 10}, physicstest::Motion::Kinematic);
+  s.Steps(2);
+  EXPECT_EQ(physicstest::PhysicsScene::Log(player).Triggers(), 0);
+  holder.GetTransform().SetPosition({0, 0, 9.5f});  // pulled toward the player, as a magnet does
+  s.Steps(1);
+  EXPECT_EQ(physicstest::PhysicsScene::Log(player).Triggers(), 1);
+  EXPECT_EQ(physicstest::PhysicsScene::Log(pickup).Triggers(), 1);
 }
 
 }  // namespace
