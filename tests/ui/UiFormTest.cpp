@@ -84,6 +84,13 @@ TEST_F(UiFormTest, CanvasesFollowTheFormsPlaceInItsGroup) {
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(helper->CachedCanvas()->SortingOrder(), 3);
   EXPECT_TRUE(helper->CachedCanvas()->OverrideSorting());
+  EXPECT_NE(helper->Owner().GetComponent<engine::GraphicRaycaster>(), nullptr);
+
+  // A new group depth moves the group's canvas and every form in it.
+  w.ui->GetUIGroup("Default")->SetDepth(50);
+  EXPECT_EQ(helper->CachedCanvas()->SortingOrder(), 50);
+  EXPECT_EQ(form->Depth(), 50 + 100 + 5);
+  EXPECT_EQ(nested->GetComponent<engine::Canvas>()->SortingOrder(), 157);
 }
 
 TEST_F(UiFormTest, OpenFadesInFromZeroOverAThirdOfASecond) {
