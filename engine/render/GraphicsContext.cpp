@@ -23,6 +23,11 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsContextOp
     Fail(std::string("video init failed: ") + SDL_GetError());
     return nullptr;
   }
+  // The GL driver is loaded once and kept for the process. SDL would unload it with the last GL
+  // window, losing what the driver keeps for the process (leak checkers report it), and the
+  // next window would load it all again.
+  static bool driverPinned = false;
+  if (!driverPinned) driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -42,14 +47,12 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsContextOp
                                         width, height, flags);
   if (window == nullptr) {
     Fail(std::string("no window: ") + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr) {
     Fail(std::string("no context: ") + SDL_GetError());
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_MakeCurrent(window, context);
@@ -59,7 +62,6 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsContextOp
          " only");
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   if (!options.hidden) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
@@ -103,7 +105,7 @@ GraphicsContext::~GraphicsContext() {
   if (s_current == this) s_current = nullptr;
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
   SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up for the rest of the process, with the driver pinned above.
 }
 
 void GraphicsContext::MakeCurrent() {

@@ -1,45 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 
 namespace {
 
-// Restores the video driver the test program chose when the test ends.
-class DriverOverride {
- public:
-  explicit DriverOverride(const char* driver) {
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    m_had = old != nullptr;
-    if (m_had) m_old = old;
-    setenv("SDL_VIDEODRIVER", driver, 1);
-  }
-  ~DriverOverride() {
-    if (m_had)
-      setenv("SDL_VIDEODRIVER", m_old.c_str(), 1);
-    else
-      unsetenv("SDL_VIDEODRIVER");
-  }
-
- private:
-  bool m_had = false;
-  std::string m_old;
-};
-
-TEST(GraphicsContext, NoVideoDriverGivesNullAndALogLineInsteadOfACrash) {
-  engine::LogCapture log;
-  {
-    DriverOverride driver("no-such-driver");
-    engine::GraphicsContextOptions options;
-    options.hidden = true;
-    EXPECT_EQ(engine::GraphicsContext::Create(options), nullptr);
-  }
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot create a GL 3.3 context"));
-  EXPECT_EQ(engine::GraphicsContext::Current(), nullptr);
-  EXPECT_EQ(engine::GraphicsContext::Generation(), 0u);
+// Run in a fresh process (the threadsafe death-test style re-runs the program for it), since the
+// video subsystem, once up, stays up for the process and no longer reads the driver variable.
+TEST(GraphicsContextDeathTest, NoVideoDriverGivesNullAndALogLineInsteadOfACrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        engine::LogCapture log;
+        engine::GraphicsContextOptions options;
+        options.hidden = true;
+        const bool refused = engine::GraphicsContext::Create(options) == nullptr;
+        const bool logged = log.Contains(engine::LogLevel::Error, "cannot create a GL 3.3 context");
+        const bool none =
+            engine::GraphicsContext::Current() == nullptr && engine::GraphicsContext::Generation() == 0;
+        std::_Exit(refused && logged && none ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "cannot create a GL 3.3 context");
 }
 
 TEST(GraphicsContext, HiddenContextHasItsDrawableSizeAndANewGenerationEachTime) {
