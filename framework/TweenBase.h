@@ -21,8 +21,9 @@ namespace TovikFrameWork {
 // Per frame (while the component is enabled and its object active), unless over or paused: the
 // delay is counted first (the frame that completes it does not advance the pass), then the
 // position moves by the frame time in the current direction, OnRun applies the value for the
-// progress, and at either end the mode decides: PingPong reverses, Loop goes back to 0, Once
-// finishes and runs FinishEvent, then EditorFinishEvent. A new component runs from its zero
+// progress, and on reaching the end it moves toward (Duration forward, 0 backward) the mode
+// decides: PingPong reverses, Loop goes back to 0, Once finishes and runs FinishEvent, then
+// EditorFinishEvent. A new component runs from its zero
 // counters without Play; enabling it plays it from the start only with IsPlayOnActive.
 class TweenBase : public engine::Component, public IMotion {
  public:
