@@ -76,6 +76,7 @@ struct Rigidbody::Native {
   std::vector<Collider::Native*> triggers;      // own objects that follow the body
   std::vector<CharacterJoint::Native*> joints;  // joints holding this body (either end)
   std::uint64_t signature = 0;                  // ChainSignature after the last placement or write-back
+  Vec3 scale{1, 1, 1};                          // its object's lossy scale at the last rebuild
   bool queued = false;                          // needs a rebuild before the next step
   bool forcesQueued = false;                    // in the list of bodies with forces for the next step
 };

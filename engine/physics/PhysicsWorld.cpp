@@ -399,6 +399,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody::Native& b) {
   ApplyMotionSettings(b, world.getGravity());
   b.inWorld = true;
   b.signature = ChainSignature(owner, nullptr);
+  b.scale = owner.GetTransform().LossyScale();
   b.depth = DepthOf(owner);
   orderDirty = true;
   for (Collider::Native* t : b.triggers) {
@@ -483,6 +484,16 @@ void PhysicsWorld::Impl::TryJoin(CharacterJoint::Native& j) {
 }
 
 void PhysicsWorld::Impl::FollowTransforms() {
+  // A body whose scale changed has every shape on it rebuilt.
+  for (auto& owned : bodies) {
+    Rigidbody::Native& b = *owned;
+    if (!b.inWorld || ChainSignature(b.component->Owner(), nullptr) == b.signature) continue;
+    const Vec3 scale = b.component->Owner().GetTransform().LossyScale();
+    if (scale == b.scale) continue;
+    b.scale = scale;
+    for (Collider::Native* c : b.solids) QueueCollider(*c);
+    for (Collider::Native* c : b.triggers) QueueCollider(*c);
+  }
   // Colliders of their own: static ones follow their objects, a body's triggers its body.
   for (auto& owned : colliders) {
     Collider::Native& c = *owned;

@@ -152,3 +152,22 @@ TEST(Collider, StaticColliderFollowsItsMovedObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Collider, ScalingLaterRebuildsTheShape) {
+  for (const auto motion :
+       {physicstest::Motion::Static, physicstest::Motion::Kinematic, physicstest::Motion::Dynamic}) {
+    SCOPED_TRACE(static_cast<int>(motion));
+    physicstest::PhysicsScene s;
+    engine::SceneObject& box = s.Box("Box", {0, 0, 0}, motion);
+    s.Steps(1);
+    box.GetTransform().SetLocalScale({3, 3, 3});
+    s.Steps(1);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(s.Physics().Raycast({10, 0, 0}, {-1, 0, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.x, 1.5f, 0.01f);
+  }
+}
+
+}  // namespace
