@@ -144,6 +144,26 @@ TEST_F(TweenManagerTest, LoopedSequenceReplaysItsStepsAndCallbacksEachPass) {
   EXPECT_EQ(T().LocalScale(), (Vec3{3, 3, 3}));
 }
 
+TEST_F(TweenManagerTest, NestedSequenceRunsAsOneStepAndKillCompleteFinishesEveryStep) {
+  std::vector<std::string> calls;
+  Sequence inner = tweens.NewSequence();
+  inner.Append(tweens.ScaleTo(T(), {2, 2, 2}, 0.25f).SetEase(Ease::Linear))
+      .AppendCallback([&] { calls.push_back("inner"); })
+      .Append(tweens.LocalMoveTo(T(), {0, 0, 4}, 0.25f).SetEase(Ease::Linear));
+  Sequence outer = tweens.NewSequence();
+  outer.AppendInterval(0.25f).Append(inner).AppendCallback([&] { calls.push_back("outer"); });
+  outer.OnComplete([&] { calls.push_back("done"); });
+  EXPECT_FLOAT_EQ(outer.Duration(), 0.75f);
+  Frame(0.5f);
+  EXPECT_EQ(T().LocalScale(), (Vec3{2, 2, 2}));
+  EXPECT_EQ(calls, std::vector<std::string>{"inner"});
+  EXPECT_EQ(T().LocalPosition(), Vec3::Zero());
+  outer.Kill(true);
+  EXPECT_EQ(T().LocalPosition(), (Vec3{0, 0, 4}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"inner", "outer", "done"}));
+  EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(TweenManagerTest, PunchSwingsAroundTheStartAndEndsExactlyOnIt) {
   struct Case {
     int vibrato;
