@@ -100,6 +100,16 @@ void SubEmitter::Reflect(FieldVisitor& v) {
   visual::Require(v, "count", count >= 0, "a sub-emitter's count must not be negative");
 }
 
+namespace {
+
+// A "play" sub-emitter on an object that is not active is left alone: an inactive part of an
+// effect must not come back already emitting when something shows it later.
+bool ReachesPlaySub(const SubEmitter& sub) {
+  return sub.trigger == SubEmitterTrigger::Play && sub.emitter && sub.emitter->IsActiveAndEnabled();
+}
+
+}  // namespace
+
 ParticleEmitter::ParticleEmitter() = default;
 
 ParticleEmitter::~ParticleEmitter() {
@@ -181,7 +191,7 @@ void ParticleEmitter::Play(bool withSubEmitters) {
   if (!withSubEmitters) return;
   m_visiting = true;
   for (const SubEmitter& sub : subEmitters) {
-    if (sub.trigger == SubEmitterTrigger::Play && sub.emitter) sub.emitter->Play(true);
+    if (ReachesPlaySub(sub)) sub.emitter->Play(true);
   }
   m_visiting = false;
 }
@@ -192,7 +202,7 @@ void ParticleEmitter::Stop(bool withSubEmitters) {
   if (!withSubEmitters) return;
   m_visiting = true;
   for (const SubEmitter& sub : subEmitters) {
-    if (sub.trigger == SubEmitterTrigger::Play && sub.emitter) sub.emitter->Stop(true);
+    if (ReachesPlaySub(sub)) sub.emitter->Stop(true);
   }
   m_visiting = false;
 }
@@ -203,7 +213,7 @@ void ParticleEmitter::Clear(bool withSubEmitters) {
   if (!withSubEmitters) return;
   m_visiting = true;
   for (const SubEmitter& sub : subEmitters) {
-    if (sub.trigger == SubEmitterTrigger::Play && sub.emitter) sub.emitter->Clear(true);
+    if (ReachesPlaySub(sub)) sub.emitter->Clear(true);
   }
   m_visiting = false;
 }

@@ -130,7 +130,8 @@ class ParticleEmitter : public Component {
   std::vector<SubEmitter> subEmitters;
 
   // Starts a new emission cycle from 0 (restarting one under way); live particles stay. With
-  // `withSubEmitters`, the "play" sub-emitters start too, and theirs in turn.
+  // `withSubEmitters`, the "play" sub-emitters that are active and enabled start too, and theirs
+  // in turn; inactive ones are neither started nor stopped.
   void Play(bool withSubEmitters = true);
   // Stops emission; live particles finish their lifetime. The same choice for sub-emitters.
   void Stop(bool withSubEmitters = true);

@@ -157,6 +157,20 @@ TEST_F(ParticleEmitterTest, PlayAndStopReachSubEmittersOnlyWhenAsked) {
   EXPECT_TRUE(grandchild.IsEmitting());
   parent.Stop(true);
   EXPECT_FALSE(grandchild.IsEmitting());
+
+  // One on an inactive part of the effect is not started, so showing that part later does not
+  // bring it back emitting.
+  engine::SceneObject& dormantObject = root.CreateChild("Dormant");
+  dormantObject.SetActive(false);
+  ParticleEmitter& dormant = AddEmitter(dormantObject);
+  dormant.bursts = {{0.0f, 5}};
+  parent.subEmitters.push_back({&dormant, SubEmitterTrigger::Play, 1});
+  parent.Play(true);
+  EXPECT_FALSE(dormant.IsEmitting());
+  dormantObject.SetActive(true);
+  Run(2);
+  EXPECT_FALSE(dormant.IsEmitting());
+  EXPECT_EQ(dormant.ParticleCount(), 0);
 }
 
 TEST_F(ParticleEmitterTest, BirthAndDeathSubEmittersEmitWhereParticlesAre) {
