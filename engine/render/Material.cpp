@@ -28,7 +28,11 @@ bool Material::SetPass(int pass) const {
 
 const Texture* Material::GetTexture() const {
   if (texture.empty()) return nullptr;
-  return Texture::Load(texture);
+  if (texture != m_loadedPath) {
+    m_loadedPath = texture;
+    m_loaded = Texture::Load(texture);
+  }
+  return m_loaded;
 }
 
 }  // namespace engine

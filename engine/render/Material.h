@@ -23,8 +23,13 @@ class Material {
   // renderer: its shader, colour and texture. Only pass 0 exists. False (logged) without a
   // renderer in its frame or for another pass.
   bool SetPass(int pass) const;
-  // The loaded texture, or null when there is none or it failed to load (logged once).
+  // The loaded texture, or null when there is none or it failed to load (logged once). The
+  // lookup is remembered until `texture` changes, so drawing does not search the cache.
   const Texture* GetTexture() const;
+
+ private:
+  mutable const Texture* m_loaded = nullptr;
+  mutable std::string m_loadedPath;  // the `texture` m_loaded was looked up for
 };
 
 }  // namespace engine

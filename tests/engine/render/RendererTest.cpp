@@ -11,7 +11,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/visual/ParticleEmitter.h"
+#include "engine/visual/TextLabel.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -275,6 +277,45 @@ TEST_F(RendererTest, FrameWrittenAsPngReadsBackEqual) {
   EXPECT_EQ(back.width, frame.width);
   EXPECT_EQ(back.height, frame.height);
   EXPECT_TRUE(back.rgba == frame.rgba);
+}
+
+// Every kind of draw at once; once warm, a frame allocates nothing (per-frame paths never do).
+TEST_F(RendererTest, WarmFramesAllocateNothing) {
+  AddCamera();
+  AddLight({30, 20, 0});
+  testsupport::TempDir dir;
+  Image white{1, 1, {255, 255, 255, 255}};
+  ASSERT_TRUE(engine::WritePng(dir.Path() / "white.png", white));
+  for (int i = 0; i < 30; ++i) {
+    MeshRenderer& r = AddMesh(i % 2 == 0 ? "Box" : "Cone", {-3.0f + 0.2f * static_cast<float>(i), 0, 8}, 0.5f,
+                              Color{0.5f, 0.5f, 1, 1});
+    if (i % 3 == 0) r.Materials()[0].texture = (dir.Path() / "white.png").string();
+  }
+  engine::SceneObject& sparks = scene.CreateObject("Sparks");
+  sparks.GetTransform().SetPosition({0, 1, 6});
+  auto& emitter = sparks.AddComponent<engine::ParticleEmitter>();
+  emitter.playOnAwake = false;
+  emitter.Emit(50);
+  auto& label = scene.CreateObject("Label").AddComponent<engine::TextLabel>();
+  label.GetTransform().SetPosition({0, 2, 6});
+  label.SetText("第12关");
+  class Caption : public engine::OverlayDrawer {
+   public:
+    void DrawOverlay(engine::Draw2D& d) override {
+      d.PushScissor({0, 0, 300, 300});
+      d.DrawQuad({10, 10, 100, 30}, Color{0, 0, 0, 0.5f});
+      d.DrawText(nullptr, 24, "第12关 130", {10, 10, 280, 30}, Color::White(),
+                 engine::TextAlignment::MiddleCenter);
+      d.PopScissor();
+    }
+  } caption;
+  engine::Draw2D::AddOverlayDrawer(caption);
+  for (int i = 0; i < 3; ++i) renderer->RenderFrame(*world);
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 5; ++i) renderer->RenderFrame(*world);
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_GT(renderer->LastFrameStats().particles, 0);
+  EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 30);
 }
 
 }  // namespace
