@@ -37,6 +37,10 @@ bool IsWithin(const SceneObject& object, const SceneObject& root) {
   return false;
 }
 
+// Passes counted at most in one step. Past this a float holds no fraction of a pass any more, and
+// an infinite or enormous time would not fit the pass count.
+constexpr float MaxPassesPerStep = 1e9f;
+
 int LayerOf(const AnimationState& state) {
   return math::Clamp(state.layer, 0, Animator::MaxLayers - 1);
 }
@@ -157,7 +161,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     play = {index, 0, 0.0f};
     return;
   }
-  float time = std::max(0.0f, normalizedTime);
+  float time = std::min(std::max(0.0f, normalizedTime), MaxPassesPerStep);
   if (!state.loop) time = std::min(time, 1.0f);
   const float passes = std::floor(time);
   play = {index, static_cast<std::int64_t>(passes), time - passes};
@@ -230,6 +234,8 @@ void Animator::Tick() {
     const AnimationState& state = states[static_cast<std::size_t>(play.state)];
     if (!(state.length > 0.0f)) continue;  // a clip of no length holds its first pose
     play.fraction += dt * std::max(0.0f, state.speed) / state.length;
+    // A speed set in code far beyond any clip's (or to infinity) must not overflow the count.
+    if (!(play.fraction < MaxPassesPerStep)) play.fraction = MaxPassesPerStep;
     if (play.fraction >= 1.0f) {
       // The whole passes go into the count, so the pose keeps its precision in a long run.
       const float whole = std::floor(play.fraction);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -139,6 +140,29 @@ TEST_F(AnimatorTest, DisabledAnimatorNeitherAdvancesNorMovesItsFigure) {
   Run(2);
   EXPECT_EQ(animator->CurrentState(0), "run");
   EXPECT_GT(leg->GetTransform().LocalEulerAngles().x, 0.0f);
+}
+
+TEST_F(AnimatorTest, EndlessTimesAndSpeedsStillCountForwardAndPose) {
+  const auto saneLoop = [&] {
+    const float time = animator->NormalizedTime(0);
+    EXPECT_TRUE(std::isfinite(time) && time >= 1.0f) << time;
+    EXPECT_GE(LegPosition().x, 0.0f);
+    EXPECT_LE(LegPosition().x, 4.0f);
+  };
+  animator->Play("idle", 0, std::numeric_limits<float>::infinity());
+  saneLoop();
+  Run(1);
+  saneLoop();
+  animator->Play("idle", 0, 3e30f);
+  saneLoop();
+
+  animator->Play("idle", 0, 0.0f);
+  animator->states[0].speed = 1e38f;  // set in code; a document cannot hold such a speed
+  Run(2);
+  saneLoop();
+  animator->states[0].speed = std::numeric_limits<float>::infinity();
+  Run(1);
+  saneLoop();
 }
 
 TEST_F(AnimatorTest, StatesCopiedInCodeMoveTheirOwnFigure) {
