@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -178,7 +179,9 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<std::
     : m_name(std::move(name)),
       m_vertices(std::move(vertices)),
       m_indices(std::move(indices)),
-      m_id(s_nextId.fetch_add(1)) {}
+      m_id(s_nextId.fetch_add(1)) {
+  for (const MeshVertex& v : m_vertices) m_boundingRadius = std::max(m_boundingRadius, v.position.Length());
+}
 
 std::span<const std::string_view> Mesh::BuiltinNames() {
   return Names;

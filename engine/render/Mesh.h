@@ -33,6 +33,8 @@ class Mesh {
   const std::vector<MeshVertex>& Vertices() const { return m_vertices; }
   const std::vector<std::uint32_t>& Indices() const { return m_indices; }
   int TriangleCount() const { return static_cast<int>(m_indices.size() / 3); }
+  // The distance from the origin to the farthest vertex, in the mesh's units (for culling).
+  float BoundingRadius() const { return m_boundingRadius; }
   // A process-unique number, so GPU caches can tell meshes apart without holding them.
   std::uint64_t Id() const { return m_id; }
 
@@ -41,6 +43,7 @@ class Mesh {
   std::vector<MeshVertex> m_vertices;
   std::vector<std::uint32_t> m_indices;
   std::uint64_t m_id = 0;
+  float m_boundingRadius = 0;
 };
 
 }  // namespace engine

@@ -360,13 +360,38 @@ void Renderer::Impl::SetLighting(const Camera& camera) {
 void Renderer::Impl::DrawMeshes(RenderStats& frame) {
   instances.clear();
   draws.clear();
+  // The view's six planes (left, right, bottom, top, near, far) from the combined matrix, each
+  // as (a, b, c, d) with a·x + b·y + c·z + d >= 0 inside.
+  float planes[6][4];
+  const float* m4 = viewProj.m;
+  for (int p = 0; p < 6; ++p) {
+    const int row = p / 2;
+    const float sign = p % 2 == 0 ? 1.0f : -1.0f;
+    for (int c = 0; c < 4; ++c) planes[p][c] = m4[c * 4 + 3] + sign * m4[c * 4 + row];
+    const float length =
+        std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] + planes[p][2] * planes[p][2]);
+    if (length > 0)
+      for (float& v : planes[p]) v /= length;
+  }
   for (MeshRenderer* renderer : MeshRenderer::Enabled()) {
     const Mesh* m = renderer->GetMesh();
     if (m == nullptr || renderer->Materials().empty()) continue;
     const Material& material = renderer->Materials().front();
     const Transform& t = renderer->GetTransform();
+    const Vec3 position = t.Position();
+    const Vec3 scale = t.LossyScale();
+    const float radius =
+        m->BoundingRadius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    bool outside = false;
+    for (const auto& plane : planes)
+      outside = outside ||
+                plane[0] * position.x + plane[1] * position.y + plane[2] * position.z + plane[3] < -radius;
+    if (outside) {
+      ++frame.culled;
+      continue;
+    }
     MeshInstance& instance = instances.emplace_back();
-    StoreMatrix(Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale()), instance.model);
+    StoreMatrix(Mat4::TRS(position, t.Rotation(), scale), instance.model);
     instance.color[0] = material.color.r;
     instance.color[1] = material.color.g;
     instance.color[2] = material.color.b;

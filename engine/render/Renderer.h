@@ -15,7 +15,8 @@ class Draw2D;
 struct RenderStats {
   int drawCalls = 0;  // GL draw calls, the overlay included
   int triangles = 0;
-  int meshRenderers = 0;
+  int meshRenderers = 0;  // drawn
+  int culled = 0;         // mesh renderers wholly outside the camera's view, not drawn
   int particles = 0;
 };
 

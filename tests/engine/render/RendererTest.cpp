@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -112,6 +113,22 @@ TEST_F(RendererTest, RenderersSharingMeshAndTextureDrawInOneCallEachInItsOwnColo
   const Vec3 right = camera.WorldToScreenPoint({1.5f, 0, 6}, Width, Height);
   EXPECT_TRUE(Near(At(frame, static_cast<int>(left.x), static_cast<int>(left.y)), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(At(frame, static_cast<int>(right.x), static_cast<int>(right.y)), {0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, RenderersOutsideTheViewAreCulledButOnesOverlappingItsEdgeAreDrawn) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  AddMesh("Box", {0, 0, -5}, 1.0f, Color::White());     // behind the camera
+  AddMesh("Sphere", {40, 0, 5}, 1.0f, Color::White());  // far to the right
+  AddMesh("Box", {0, 0, 5000}, 1.0f, Color::White());   // past the far plane
+  // Its centre is off the screen's right edge, its left part is on it.
+  const float edge = 5.0f * std::tan(30.0f * engine::math::Deg2Rad) * Width / Height;
+  AddMesh("Box", {edge + 0.3f, 0, 5}, 1.0f, Color{1, 0, 0, 1});
+  const Image frame = Frame();
+  EXPECT_EQ(renderer->LastFrameStats().culled, 3);
+  EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 1);
+  EXPECT_TRUE(Near(At(frame, Width - 2, Height / 2), {255, 0, 0, 255}))
+      << Describe(At(frame, Width - 2, Height / 2));
 }
 
 TEST_F(RendererTest, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
