@@ -153,6 +153,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     return;
   }
   EnsureLayers();
+  // States given in code after the animator was enabled have not found their parts yet.
+  if (IsActiveAndEnabled()) BindChannels();
   const AnimationState& state = states[static_cast<std::size_t>(index)];
   LayerPlay& play = m_layers[static_cast<std::size_t>(LayerOf(state))];
   // NaN is no time at all; only the "not given" sign may keep a running state's time.

@@ -89,7 +89,8 @@ class Animator : public Component {
   // Plays `stateName` on `layer` from `normalizedTime` (1 = one pass of the clip). A given time
   // restarts the state there even if it is already playing; a finite negative time counts as 0.
   // An unknown state or layer is logged and changes nothing. Works while disabled too: the state
-  // then starts moving the figure once the animator is enabled.
+  // then starts moving the figure once the animator is enabled. Parts named by states added in
+  // code are looked up here and on enabling.
   void Play(std::string_view stateName, int layer = NoLayer, float normalizedTime = NoTime);
   // The state playing on `layer`; empty when none (or no such layer).
   std::string_view CurrentState(int layer = 0) const;

@@ -175,6 +175,16 @@ TEST_F(AnimatorTest, StatesCopiedInCodeMoveTheirOwnFigure) {
   Run(2);
   EXPECT_NEAR(otherLeg.GetTransform().LocalPosition().x, 1.0f, 1e-5);
   EXPECT_NEAR(LegPosition().x, 1.5f, 1e-5);  // moved by its own animator only
+
+  // Given its states only after it went live, a figure still moves once a state is played.
+  engine::SceneObject& late = scene.CreateObject("Late");
+  engine::SceneObject& lateLeg = late.CreateChild("Leg");
+  auto& lateAnimator = late.AddComponent<Animator>();
+  lateAnimator.states = animator->states;
+  lateAnimator.Play("idle", 0, 0.0f);
+  Run(2);
+  EXPECT_NEAR(lateLeg.GetTransform().LocalPosition().x, 1.0f, 1e-5);
+  EXPECT_NEAR(LegPosition().x, 2.5f, 1e-5);
 }
 
 TEST(AnimatorFields, ImpossibleValuesAreLoadErrors) {
