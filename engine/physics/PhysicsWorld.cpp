@@ -511,7 +511,7 @@ void PhysicsWorld::Impl::FollowTransforms() {
       if (c.body != nullptr) {
         const btTransform bodyPose = c.body->inWorld ? c.body->body->getWorldTransform() : WorldPose(*stop);
         c.localPose = WorldPose(*stop).inverse() * ColliderWorldPose(*c.component);
-        if (c.object == nullptr) {
+        if (!c.inWorld) {
           // A solid part of the body's shape moved on the body: the shape is rebuilt.
           QueueBody(*c.body);
         } else {
@@ -840,7 +840,7 @@ void PhysicsWorld::Simulate(float seconds) {
   m_stats.colliders = 0;
   for (const auto& c : impl.colliders) {
     m_stats.colliders +=
-        (c->inWorld || (c->body != nullptr && c->body->inWorld && c->object == nullptr)) ? 1u : 0u;
+        (c->inWorld || (c->body != nullptr && c->body->inWorld && c->childIndex >= 0)) ? 1u : 0u;
   }
   m_stats.joints = 0;
   for (const auto& j : impl.joints) m_stats.joints += j->constraint != nullptr ? 1u : 0u;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -308,6 +309,95 @@ TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
   }
   EXPECT_GT(physics.Stats().dispatchedContacts, before + 10) << "the runner passed through the coins";
   EXPECT_GE(counter.contacts, 20);
+}
+
+// Bodies and colliders switched on and off, re-parented, retyped, destroyed and made anew at
+// random, from outside the step and from inside contact handlers; afterwards the simulation holds
+// exactly the bodies and colliders that are active and enabled.
+TEST(PhysicsWorld, RandomChangesKeepTheSimulationInStepWithTheScene) {
+  PhysicsScene s;
+  s.Physics().SetGravity({0, -9.81f, 0});
+  std::mt19937 random(20261223);
+  const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<engine::Handle<SceneObject>> objects;
+  const auto make = [&] {
+    const Vec3 at{static_cast<float>(pick(5)) * 0.6f, static_cast<float>(pick(3)) * 0.6f, 0};
+    SceneObject& o = pick(2) == 0 ? s.Box("Box", at, static_cast<Motion>(pick(3)), pick(3) == 0)
+                                  : s.Ball("Ball", at, static_cast<Motion>(pick(3)), pick(3) == 0);
+    objects.emplace_back(&o);
+    return &o;
+  };
+  const auto anyObject = [&]() -> SceneObject* {
+    SceneObject* o = objects[static_cast<std::size_t>(pick(static_cast<int>(objects.size())))].Get();
+    return o != nullptr && !o->IsDestroying() ? o : nullptr;
+  };
+  const auto change = [&] {
+    SceneObject* o = anyObject();
+    if (o == nullptr) {
+      make();
+      return;
+    }
+    engine::Collider* collider = o->GetComponent<engine::Collider>();
+    engine::Rigidbody* body = o->GetComponent<engine::Rigidbody>();
+    switch (pick(9)) {
+      case 0:
+        o->SetActive(!o->ActiveSelf());
+        break;
+      case 1:
+        collider->SetEnabled(!collider->Enabled());
+        break;
+      case 2:
+        collider->SetTrigger(!collider->IsTrigger());
+        break;
+      case 3:
+        if (body != nullptr) body->SetKinematic(!body->IsKinematic());
+        break;
+      case 4:
+        if (body != nullptr) body->SetEnabled(!body->Enabled());
+        break;
+      case 5: {
+        SceneObject* parent = anyObject();
+        o->SetParent(parent == o ? nullptr : parent);
+        break;
+      }
+      case 6:
+        s.world.Destroy(*o);
+        break;
+      case 7:
+        if (body != nullptr) s.world.Destroy(*body);
+        break;
+      default:
+        make();
+        break;
+    }
+  };
+  for (int i = 0; i < 30; ++i) make();
+  for (const auto& h : objects) {
+    PhysicsScene::Log(*h).onContact = [&](const engine::Contact&) {
+      if (pick(4) == 0) change();
+    };
+  }
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int i = 0; i < 3; ++i) change();
+    s.Steps(1);
+  }
+  for (const auto& h : objects) {
+    if (h) PhysicsScene::Log(*h).onContact = nullptr;
+  }
+  s.Steps(2);
+  std::uint32_t colliders = 0;
+  std::uint32_t bodies = 0;
+  for (const auto& root : s.scene.Roots()) {
+    std::vector<engine::Collider*> cs;
+    root->GetComponentsInChildren(cs);
+    for (auto* c : cs) colliders += c->IsActiveAndEnabled() ? 1u : 0u;
+    std::vector<engine::Rigidbody*> bs;
+    root->GetComponentsInChildren(bs);
+    for (auto* b : bs) bodies += b->IsActiveAndEnabled() ? 1u : 0u;
+  }
+  EXPECT_EQ(s.Physics().Stats().colliders, colliders);
+  EXPECT_EQ(s.Physics().Stats().bodies, bodies);
+  EXPECT_GT(s.Physics().Stats().dispatchedContacts, 50u);
 }
 
 TEST(PhysicsWorld, StepFromInsideAHandlerIsRefused) {
