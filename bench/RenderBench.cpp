@@ -55,6 +55,9 @@ constexpr int ParticlesPerEmitter = 500;
 constexpr int PanelCount = 40;
 constexpr int TextCount = 20;
 const char* const MeshNames[4] = {"Box", "Sphere", "Cylinder", "Capsule"};
+// High and far enough back that every prop is in view: both loops draw all of them.
+constexpr Vec3 CameraPosition{0, 18, -16};
+constexpr Vec3 CameraEuler{35, 0, 0};
 
 struct Placement {
   Vec3 position;
@@ -68,7 +71,7 @@ std::vector<Placement> Placements() {
   std::vector<Placement> out;
   for (int i = 0; i < MeshCount; ++i) {
     const float fi = static_cast<float>(i);
-    out.push_back({{-10.0f + static_cast<float>(i % 20), 0.5f, 2.0f + 2.0f * static_cast<float>(i / 20)},
+    out.push_back({{-4.5f + static_cast<float>(i % 10), 0.5f, 2.0f + 2.0f * static_cast<float>(i / 10)},
                    {0, fi * 7.0f, 0},
                    0.6f + 0.1f * static_cast<float>(i % 4),
                    {0.2f + 0.6f * static_cast<float>(i % 7) / 6.0f, 0.5f,
@@ -130,8 +133,8 @@ struct EngineScene {
   EngineScene() {
     engine::Input::SetScreenSize(Width, Height);
     engine::SceneObject& camera = scene.CreateObject("Camera");
-    camera.GetTransform().SetPosition({0, 8, -8});
-    camera.GetTransform().SetLocalEulerAngles({25, 0, 0});
+    camera.GetTransform().SetPosition(CameraPosition);
+    camera.GetTransform().SetLocalEulerAngles(CameraEuler);
     camera.AddComponent<engine::Camera>();
     engine::SceneObject& light = scene.CreateObject("Light");
     light.GetTransform().SetLocalEulerAngles({50, -30, 0});
@@ -207,6 +210,7 @@ void EngineFrame(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.DrawCalls();
     state.counters["triangles"] = renderer.Triangles();
     state.counters["particles"] = renderer.LastFrameStats().particles;
+    state.counters["culled"] = renderer.LastFrameStats().culled;
     state.counters["allocs_per_frame"] = s_results.allocations;
   }
 }
@@ -434,8 +438,8 @@ void BareFrame(benchmark::State& state) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const bool hasDefault = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-  const engine::Quat cameraRotation = engine::Quat::FromEuler({25, 0, 0});
-  const Vec3 eye{0, 8, -8};
+  const engine::Quat cameraRotation = engine::Quat::FromEuler(CameraEuler);
+  const Vec3 eye = CameraPosition;
   const engine::Mat4 viewProj =
       engine::Mat4::Perspective(60, static_cast<float>(Width) / Height, 0.3f, 1000.0f) *
       engine::Mat4::LookFrom(eye, cameraRotation);
