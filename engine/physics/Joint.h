@@ -20,10 +20,10 @@ class CharacterJoint final : public Component {
   CharacterJoint();
   ~CharacterJoint() override;
 
-  // Editor fields: connectedBody (a Rigidbody reference; null holds the limb to a fixed point in
-  // the world), anchor (in this object's space, object units), axis (the twist axis in this
-  // object's space), swingLimit1 and swingLimit2 (cone half angles, degrees, 0..180), twistLimit
-  // (degrees, 0..180). Negative or larger limits are load errors.
+  // Editor fields: connectedBody (a Rigidbody reference; none holds the limb to a fixed point in
+  // the world, while one that was set and has been destroyed holds nothing), anchor (in this object's space,
+  // object units), axis (the twist axis in this object's space), swingLimit1 and swingLimit2 (cone half
+  // angles, degrees, 0..180), twistLimit (degrees, 0..180). Negative or larger limits are load errors.
   void Reflect(FieldVisitor& visitor) override;
 
   Rigidbody* ConnectedBody() const { return m_connectedBody.Get(); }

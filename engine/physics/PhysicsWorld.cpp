@@ -715,6 +715,11 @@ PhysicsWorld* PhysicsWorld::Find(const World& world) {
   return world.FindOwnedSystem<PhysicsWorld>();
 }
 
+PhysicsWorld* PhysicsWorld::Current() {
+  World* world = World::Current();
+  return world != nullptr ? &Of(*world) : nullptr;
+}
+
 Vec3 PhysicsWorld::Gravity() const {
   return FromBt(m_impl->world.getGravity());
 }

@@ -68,6 +68,8 @@ class PhysicsWorld final : public WorldSystem {
   static PhysicsWorld& Of(World& world);
   // The physics world of `world` if it has one, else null.
   static PhysicsWorld* Find(const World& world);
+  // The physics world of World::Current(), made on demand; null when no world exists.
+  static PhysicsWorld* Current();
 
   World& GetWorld() const { return m_world; }
 

@@ -31,8 +31,8 @@ class Rigidbody final : public Component {
   Rigidbody();
   ~Rigidbody() override;
 
-  // Editor fields: mass (kg, > 0; negative is a load error), drag and angularDrag (per second,
-  // >= 0), useGravity, isKinematic, freezeRotation.
+  // Editor fields: mass (kg, > 0; zero or negative is a load error), drag and angularDrag (per
+  // second, >= 0; negative is a load error), useGravity, isKinematic, freezeRotation.
   void Reflect(FieldVisitor& visitor) override;
 
   // World-space linear velocity, world units per second. Kinematic bodies report zero.

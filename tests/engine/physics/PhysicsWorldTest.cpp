@@ -235,6 +235,7 @@ TEST(PhysicsWorld, RaycastSkipsTriggersAndOtherLayersUnlessAsked) {
   near.SetLayer(3);
   SceneObject& far = s.Box("Far", {0, 0, 9}, Motion::Static);
   s.Steps(1);
+  EXPECT_EQ(engine::PhysicsWorld::Current(), &s.Physics());
   engine::RaycastHit hit;
   ASSERT_TRUE(s.Physics().Raycast({0, 0, 0}, {0, 0, 2}, 20, hit));
   EXPECT_EQ(hit.collider->Owner().Name(), "Near");
