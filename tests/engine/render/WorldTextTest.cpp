@@ -50,4 +50,18 @@ TEST_F(WorldTextTest, LabelShowsPixelsOfItsColourAroundItsPosition) {
   EXPECT_EQ(CountYellow(hidden, minX, maxX), 0);
 }
 
+TEST_F(WorldTextTest, BillboardsTurnToTheCameraWhileOtherLabelsKeepTheirObjectsFacing) {
+  AddCamera();
+  engine::SceneObject& object = scene.CreateObject("Score");
+  object.GetTransform().SetPosition({0, 0, 5});
+  object.GetTransform().SetLocalEulerAngles({0, 90, 0});  // edge-on to the camera
+  auto& label = object.AddComponent<engine::TextLabel>();
+  label.SetText("100");
+  label.color = engine::Color{1, 1, 0, 1};
+  int minX = 0, maxX = 0;
+  EXPECT_LT(CountYellow(Frame(), minX, maxX), 20) << "an edge-on label is (almost) invisible";
+  label.billboard = true;
+  EXPECT_GT(CountYellow(Frame(), minX, maxX), 300);
+}
+
 }  // namespace
