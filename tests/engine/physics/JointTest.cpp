@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsKinds.h"
+#include "engine/scene/Clone.h"
+#include "engine/scene/Document.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace {
@@ -103,6 +106,29 @@ TEST(CharacterJoint, LetsGoWhenEitherBodyLeavesAndHoldsAgainWhenBack) {
   s.world.Destroy(inner);
   s.Steps(2);
   EXPECT_FALSE(outerJoint->IsJoined());
+  EXPECT_EQ(s.Physics().Stats().joints, 2u);
+}
+
+TEST(CharacterJoint, CopiesOfATemplateJoinTheirOwnBodies) {
+  engine::RegisterPhysicsComponents();
+  std::vector<engine::FieldError> errors;
+  const auto prototype = engine::LoadTemplateText("Human.prefab", R"({
+    "components": [{"kind": "Rigidbody", "isKinematic": true}, {"kind": "CapsuleCollider"}],
+    "children": [{"name": "Arm", "position": [0.8, 0, 0], "components": [
+      {"kind": "Rigidbody"}, {"kind": "SphereCollider", "radius": 0.2},
+      {"kind": "CharacterJoint", "connectedBody": {"ref": "", "component": "Rigidbody"}, "anchor": [-0.3, 0, 0]}]}]})",
+                                                  errors);
+  ASSERT_NE(prototype, nullptr) << engine::FormatFieldErrors(errors);
+  PhysicsScene s;
+  SceneObject& first = engine::Instantiate(*prototype, s.scene);
+  SceneObject& second = engine::Instantiate(*prototype, s.scene);
+  second.GetTransform().SetPosition({5, 0, 0});
+  s.Steps(1);
+  for (SceneObject* copy : {&first, &second}) {
+    const auto* joint = copy->FindChild("Arm")->GetComponent<CharacterJoint>();
+    EXPECT_TRUE(joint->IsJoined());
+    EXPECT_EQ(joint->ConnectedBody(), copy->GetComponent<engine::Rigidbody>()) << "its own copy's body";
+  }
   EXPECT_EQ(s.Physics().Stats().joints, 2u);
 }
 
