@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -647,6 +649,16 @@ void Renderer::RenderFrame(World& /*world*/) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m_stats = frame;
+  // A GL error is a mistake in this module; say so (once per kind) rather than draw wrongly in
+  // silence. Reading the error costs little next to a frame.
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    if (impl.reportedErrors.insert(error).second)
+      Log::Error("Renderer: GL error 0x" + [](GLenum e) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%04X", e);
+        return std::string(hex);
+      }(error) + " in a frame");
+  }
 }
 
 Image Renderer::ReadPixels() const {

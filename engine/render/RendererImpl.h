@@ -3,6 +3,7 @@
 // Private to the render module: the GL side of the renderer.
 
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -97,6 +98,7 @@ struct Renderer::Impl {
   bool immediateReady = false;
   float immediateColor[4] = {1, 1, 1, 1};
   bool warnedImmediate = false;
+  std::set<unsigned> reportedErrors;  // GL errors logged already
   RenderStats* stats = nullptr;
 
   Draw2D overlay;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/GraphicsContext.h"
@@ -81,8 +82,11 @@ class RenderFixture : public ::testing::Test {
     return object.AddComponent<engine::DirectionalLight>();
   }
 
+  // Draws a frame and reads it back; a GL error in it fails the test.
   engine::Image Frame() {
+    engine::LogCapture log;
     renderer->RenderFrame(*world);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "GL error")) << "the frame made a GL error";
     return renderer->ReadPixels();
   }
 
