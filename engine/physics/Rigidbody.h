@@ -3,7 +3,9 @@
 // A rigid body: makes its object (and the colliders on it and below it) move under the physics
 // step. A dynamic body is moved by the step and writes its world pose back to its Transform after
 // each step; a kinematic body follows its Transform (also when a parent moves it) and pushes
-// dynamic bodies, but nothing moves it. A body takes part while it is active and enabled.
+// dynamic bodies, but nothing moves it. A dynamic body whose Transform (or an ancestor's) code
+// moves is placed there before the next step, keeping its velocity. A body takes part while it
+// is active and enabled.
 //
 // Colliders on the body's object and on child objects below it (down to the next body) form the
 // body's shape. The body's origin is its object's origin; its mass is spread over its solid

@@ -103,7 +103,7 @@ class World {
   int MaxFixedStepsPerFrame() const { return m_maxFixedSteps; }
   void SetMaxFixedStepsPerFrame(int steps) { m_maxFixedSteps = steps < 1 ? 1 : steps; }
 
-  // Systems are driven in the order added; the world does not own them.
+  // Systems are driven in the order added; the world does not own the ones added here.
   void AddSystem(WorldSystem& system);
   void RemoveSystem(WorldSystem& system);
   // A system the world owns (a module's per-world system made on demand, such as physics): driven
