@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/visual/Animator.h"
 #include "engine/visual/VisualKinds.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -140,6 +141,15 @@ TEST_F(AnimatorTest, DisabledAnimatorNeitherAdvancesNorMovesItsFigure) {
   Run(2);
   EXPECT_EQ(animator->CurrentState(0), "run");
   EXPECT_GT(leg->GetTransform().LocalEulerAngles().x, 0.0f);
+}
+
+TEST_F(AnimatorTest, WarmFramesAllocateNothing) {
+  animator->Play("jump", 0, 0.0f);  // a curve channel on layer 0 beside the keys of layer 1
+  Run(2);
+  testsupport::AllocationScope scope;
+  Run(20);
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_NEAR(LegPosition().y, 2.0f, 1e-4);
 }
 
 TEST_F(AnimatorTest, EndlessTimesAndSpeedsStillCountForwardAndPose) {
