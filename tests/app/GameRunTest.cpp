@@ -133,10 +133,12 @@ TEST_F(GameRun, ABadPointerScriptStopsTheRunNamingTheFile) {
 TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path shots = m_work.Path() / "shots";
-  const RunOutput run = Brindle(m_work.Path(),
-                                {"--frames", "30", "--screenshot-dir", shots.string(), "--screenshot-every",
-                                 "10", "--data-dir", Data().string()},
-                                "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 ");
+  const RunOutput run =
+      Brindle(m_work.Path(),
+              {"--frames", "30", "--screenshot-dir", shots.string(), "--screenshot-every", "10", "--data-dir",
+               Data().string()},
+              "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
+                  Quote(std::string(BRINDLE_FIXTURES_DIR) + "/app/window-leaks.supp") + " ");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("playing in a window"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("playing headless"), std::string::npos) << run.err;
