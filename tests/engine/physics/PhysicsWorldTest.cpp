@@ -196,6 +196,28 @@ TEST(PhysicsContacts, ChangesFromInsideAHandlerAreSafeAndApplyNextStep) {
   EXPECT_EQ(coinContacts, 2);
 }
 
+TEST(PhysicsContacts, RaysAndContactsNameTheColliderOfABodyWithSeveral) {
+  PhysicsScene s;
+  SceneObject& cart = s.scene.CreateObject("Cart");
+  s.AddBody(cart, Motion::Dynamic);
+  SceneObject& front = s.Box("Front", {0, 0, 1}, Motion::Static, false, {1, 1, 1}, &cart);
+  SceneObject& back = s.Box("Back", {0, 0, -1}, Motion::Static, false, {1, 1, 1}, &cart);
+  SceneObject& wall = s.Box("Wall", {0, 0, 3}, Motion::Static);
+  s.Steps(1);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(s.Physics().Raycast({0, 0, -10}, {0, 0, 1}, 20, hit));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Back");
+  ASSERT_TRUE(s.Physics().Raycast({0, 0, 2}, {0, 0, -1}, 20, hit));
+  EXPECT_EQ(hit.collider->Owner().Name(), "Front");
+  PhysicsScene::Body(cart).SetVelocity({0, 0, 5});
+  s.Steps(20);
+  ASSERT_EQ(PhysicsScene::Log(wall).Collisions(), 1);
+  EXPECT_EQ(PhysicsScene::Log(wall).seen[0].otherObject, "Front");
+  EXPECT_EQ(PhysicsScene::Log(wall).seen[0].otherBodyObject, "Cart");
+  EXPECT_EQ(PhysicsScene::Log(front).Collisions(), 1);
+  EXPECT_EQ(PhysicsScene::Log(back).Collisions(), 0);
+}
+
 TEST(PhysicsWorld, KinematicBodyFollowsItsParentsTransform) {
   PhysicsScene s;
   SceneObject& rig = s.scene.CreateObject("Rig");
