@@ -18,11 +18,12 @@ TEST_F(InactiveInTimeTest, HidesItsObjectAfterAFullWaitRestartedOnEveryActivatio
   Frame(18);  // 0.3 s
   ASSERT_TRUE(popup.ActiveSelf());
 
-  // Hidden and shown again mid-wait: the old wait is dropped and a new full one begins.
+  // Hidden and shown again mid-wait: the old wait is dropped (it would have ended 0.15 s after
+  // the second showing) and a new full one begins.
   popup.SetActive(false);
-  Frame(30);
+  Frame(3);
   popup.SetActive(true);
-  Frame(18);  // 0.3 s after the second showing, 0.6 s after the first
+  Frame(18);  // 0.3 s after the second showing, 0.65 s after the first
   EXPECT_TRUE(popup.ActiveSelf());
   Frame(20);  // past 0.5 s after the second showing
   EXPECT_FALSE(popup.ActiveSelf());
