@@ -18,7 +18,8 @@ class Quality {
  public:
   static std::span<const std::string_view> QualityNames();
   static std::span<const QualityLevel> Levels();
-  // Applies a level; an index outside 0-5 is clamped and logged. Without
+  // Applies a level (the particle density goes to ParticleEmitter::SetDensityScale at once); an
+  // index outside 0-5 is clamped and logged. Without
   // `applyExpensiveChanges` the multisample count keeps its current value until a later call
   // applies it (changing it rebuilds render targets).
   static void SetQualityLevel(int index, bool applyExpensiveChanges);

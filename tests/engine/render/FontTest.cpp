@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -85,6 +87,26 @@ TEST(Font, MissingOrBrokenFileIsLoggedByName) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/nonexistent/nowhere.ttf"));
   EXPECT_EQ(Font::Load(BRINDLE_FIXTURES_DIR "/render/not_a_font.ttf"), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not_a_font.ttf"));
+}
+
+// The committed font and the committed list of shown characters must not drift apart.
+TEST(Font, ShippedFontHasEveryCharacterOfTheGlyphList) {
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  std::ifstream file(BRINDLE_FIXTURES_DIR "/../../tools/font/glyphs.txt", std::ios::binary);
+  ASSERT_TRUE(file.good()) << "tools/font/glyphs.txt is missing";
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  int checked = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = Font::NextCodepoint(text, pos);
+    if (c == U'\n' || c == U'\r') continue;
+    EXPECT_NE(c, U'\uFFFD') << "the list is not UTF-8 near byte " << pos;
+    EXPECT_NE(font->GetGlyph(c, 20), nullptr)
+        << "no glyph for U+" << std::hex << static_cast<std::uint32_t>(c);
+    ++checked;
+  }
+  EXPECT_GT(checked, 95 + 20) << "printable ASCII and the game's CJK characters";
 }
 
 }  // namespace
