@@ -117,11 +117,25 @@ TEST_F(EffectManagerTest, ActiveObjectNamedEffectRootIsTheParentAnInactiveOneIsN
   SceneObject& hidden = m_battle->CreateObject("EffectRoot");
   hidden.SetActive(false);
   SceneObject& shown = m_battle->CreateObject("EffectRoot");
-  Effects().Play(Vec3{}, Spark, 1.0f);
+  // A root placed away from the origin and turned: the effects still play where they are asked to.
+  shown.GetTransform().SetPosition(Vec3{5, 1, -3});
+  shown.GetTransform().SetEulerAngles(Vec3{0, 90, 0});
+  const auto expectAt = [](const SceneObject& efx, const Vec3& at) {
+    const Vec3 p = efx.GetTransform().Position();
+    EXPECT_NEAR(p.x, at.x, 1e-4f);
+    EXPECT_NEAR(p.y, at.y, 1e-4f);
+    EXPECT_NEAR(p.z, at.z, 1e-4f);
+  };
+  Effects().Play(Vec3{1, 2, 3}, Spark, 0.2f);
   EXPECT_EQ(Effects().Root(), &shown);
   ASSERT_TRUE(PumpUntil([] { return !Instances().empty(); }));
-  EXPECT_EQ(Instances().front()->Parent(), &shown);
+  SceneObject& efx = *Instances().front();
+  EXPECT_EQ(efx.Parent(), &shown);
+  expectAt(efx, Vec3{1, 2, 3});
   EXPECT_TRUE(hidden.Children().empty());
+  ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount(Spark) == 1; }));
+  EXPECT_EQ(Effects().Play(Vec3{-2, 0, 7}, Spark, 1.0f), &efx);
+  expectAt(efx, Vec3{-2, 0, 7});
 
   // Once that root is gone, the next play makes a new one.
   m_world->Destroy(shown);
@@ -131,6 +145,17 @@ TEST_F(EffectManagerTest, ActiveObjectNamedEffectRootIsTheParentAnInactiveOneIsN
   EXPECT_NE(Effects().Root(), &hidden);
   EXPECT_EQ(Effects().Root()->Name(), "EffectRoot");
   EXPECT_TRUE(Effects().Root()->ActiveInHierarchy());
+}
+
+TEST_F(EffectManagerTest, RenamedInstanceComesBackUnderItsCurrentName) {
+  Effects().Play(Vec3{}, Spark, 0.2f);
+  ASSERT_TRUE(PumpUntil([] { return !Instances().empty(); }));
+  SceneObject& efx = *Instances().front();
+  efx.SetName("Efx_Renamed");
+  ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount("Efx_Renamed") == 1; }));
+  EXPECT_EQ(Effects().PooledCount(Spark), 0u);
+  EXPECT_EQ(Effects().Play(Vec3{}, Spark, 1.0f), nullptr) << "nothing pooled under the effect's own name";
+  EXPECT_EQ(Effects().Play(Vec3{}, "Efx_Renamed", 1.0f), &efx);
 }
 
 TEST_F(EffectManagerTest, DisposeDestroysThePoolAndLaterRecoveryTimersDoNothing) {
