@@ -84,9 +84,10 @@ struct TweenManager::Step {
 struct TweenManager::Record {
   std::uint32_t generation = 1;
   bool inUse = false;
-  bool dead = false;       // finished or killed: skipped, released at the next sweep
-  bool started = false;    // the start value has been taken
-  bool completed = false;  // reached its end in the current run
+  bool dead = false;                // finished or killed: skipped, released at the next sweep
+  bool started = false;             // the start value has been taken
+  bool completed = false;           // reached its end in the current run
+  bool completionReplaced = false;  // OnComplete was called while the completion callback ran
   bool paused = false;
   bool ignoreTimeScale = false;
   bool hasObject = false;
@@ -182,6 +183,7 @@ void TweenManager::Release(std::uint32_t index) {
   r.object = {};
   r.target = {};
   r.inUse = r.dead = r.started = r.completed = r.paused = r.ignoreTimeScale = false;
+  r.completionReplaced = false;
   r.hasObject = r.hasTarget = false;
   r.ease = DefaultEase;
   r.loopType = LoopType::Restart;
@@ -513,7 +515,15 @@ bool TweenManager::RunSteps(Record& sequence, float position) {
 
 void TweenManager::RunCompletion(Record& r) {
   if (r.callback) r.callback();
-  if (r.onComplete) r.onComplete();
+  if (!r.onComplete) return;
+  // Held aside while it runs: a tween inside a sequence is still live during its callback, which
+  // may give it another one through OnComplete and so destroy the one still running. Records are
+  // not released while callbacks run, so `r` outlives the call.
+  std::function<void()> done = std::move(r.onComplete);
+  r.onComplete = nullptr;
+  r.completionReplaced = false;
+  done();
+  if (!r.completionReplaced) r.onComplete = std::move(done);  // called again after a later pass
 }
 
 void TweenManager::MarkDead(Record& r) {
@@ -542,7 +552,9 @@ void TweenManager::Finish(Record& r) {
 
 void TweenManager::KillRecord(Record& r, bool complete) {
   if (r.dead) return;
-  if (!complete) {
+  // A tween inside a sequence that has reached its end in this pass has run its callbacks already
+  // (perhaps this very call comes from one of them): it only stops.
+  if (!complete || r.completed) {
     MarkDead(r);
     return;
   }
@@ -730,7 +742,10 @@ Tween& Tween::SetTarget(const engine::Object& target) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) r->onComplete = std::move(callback);
+  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) {
+    r->onComplete = std::move(callback);
+    r->completionReplaced = true;
+  }
   return *this;
 }
 

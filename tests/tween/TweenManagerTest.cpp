@@ -344,6 +344,28 @@ TEST_F(TweenManagerTest, CallbacksMayKillAndCreateTweensDuringAnUpdate) {
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+// A step's tween is still live while its callback runs, unlike a tween playing on its own.
+TEST_F(TweenManagerTest, StepCallbackMayReplaceOrFinishItsOwnTween) {
+  std::vector<std::string> calls;
+  Tween replaced = tweens.ScaleTo(T(), {2, 2, 2}, 0.25f);
+  // Big enough to live on the heap, so a callback destroyed while it runs shows as garbage.
+  const std::string first(64, 'a');
+  replaced.OnComplete([&, first] {
+    replaced.OnComplete([&] { calls.push_back("replacement"); });
+    calls.push_back(first.substr(0, 5));
+  });
+  Tween finished = tweens.LocalMoveTo(T(), {0, 1, 0}, 0.25f);
+  finished.OnComplete([&] {
+    calls.push_back("finished");
+    finished.Kill(true);  // at its end already: it only stops
+  });
+  Sequence s = tweens.NewSequence();
+  s.Append(replaced).Join(finished).AppendInterval(0.25f).SetLoops(2);
+  for (int i = 0; i < 4; ++i) Frame(0.25f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"aaaaa", "finished", "replacement"}));
+  EXPECT_FALSE(s.IsActive());
+}
+
 TEST_F(TweenManagerTest, RefusedStepsAndValueTweensWithoutAccessorsAreLogged) {
   engine::LogCapture log;
   Tween none = tweens.To(
