@@ -41,11 +41,18 @@ class CountingPlayer : public Brindle::Entity_Player {
 class CountingHuman : public Brindle::Entity_SausageHuman {
  public:
   Calls calls;
+  // The player's calls, when set: what they were when this human was ticked or disposed.
+  const Calls* player = nullptr;
+  std::vector<Calls> playerSeen;
   void OnInit() override { ++calls.init; }
-  void OnUpdate() override { ++calls.update; }
+  void OnUpdate() override {
+    ++calls.update;
+    if (player != nullptr) playerSeen.push_back(*player);
+  }
   void OnFixedUpdate() override { ++calls.fixedUpdate; }
   void OnDispose() override {
     ++calls.dispose;
+    if (player != nullptr) playerSeen.push_back(*player);
     Entity_SausageHuman::OnDispose();
   }
 };
@@ -86,9 +93,15 @@ TEST_F(EntityManagerTest, TicksThePlayerAndHumansOnlyWhileRuning) {
   EXPECT_EQ(player.calls.update + player.calls.fixedUpdate + human.calls.update + human.calls.fixedUpdate, 0);
 
   SetState(EnumGameState::Runing);
+  human.player = &player.calls;
   Frame(10);
   EXPECT_EQ(player.calls.update, 10);
   EXPECT_EQ(human.calls.update, 10);
+  ASSERT_EQ(human.playerSeen.size(), 10u);
+  for (std::size_t i = 0; i < human.playerSeen.size(); ++i) {
+    EXPECT_EQ(human.playerSeen[i].update, static_cast<int>(i) + 1)
+        << "the player is ticked first, frame " << i;
+  }
   EXPECT_GT(player.calls.fixedUpdate, 0);
   EXPECT_EQ(human.calls.fixedUpdate, player.calls.fixedUpdate);
 
@@ -124,11 +137,14 @@ TEST_F(EntityManagerTest, RegistrationListsByTypeAndDisposeClearsForTheNextLevel
   EXPECT_EQ(human.calls.update, 6) << "listed twice, ticked twice a frame";
   EXPECT_EQ(coin.calls.update, 0) << "pickups are never ticked";
 
-  // Dispose: the player is reset, every listed human disposed (twice here), walls forgotten but
-  // left standing, and the manager stays registered.
+  // Dispose: the player is reset, then every listed human disposed (twice here), walls forgotten
+  // but left standing, and the manager stays registered.
+  human.player = &player.calls;
   Entities().Dispose();
   EXPECT_EQ(player.calls.reset, 1);
   EXPECT_EQ(human.calls.dispose, 2);
+  ASSERT_FALSE(human.playerSeen.empty());
+  EXPECT_EQ(human.playerSeen.back().reset, 1) << "the player is reset before the humans go";
   EXPECT_TRUE(Entities().m_sausageHuman.empty());
   EXPECT_TRUE(Entities().m_walls.empty());
   EXPECT_EQ(EntityManager::Instance(), &Entities());
