@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/visual/TextLabel.h"
@@ -54,6 +55,12 @@ TEST_F(GenerateEndScoreTest, BuildsOneHundredSeventyAlternatingNumberedBlocksFro
   auto* builder = builderObject->GetComponent<GenerateEndScore>();
   ASSERT_NE(builder, nullptr);
   const Vec3 anchor = builderObject->FindChild("EvenBlock")->GetTransform().Position();
+
+  // Building runs on scaled time: a stopped clock builds nothing.
+  engine::Time::SetTimeScale(0.0f);
+  Frame(30);
+  EXPECT_EQ(builder->CurNum, 0);
+  engine::Time::SetTimeScale(1.0f);
 
   // Block 1 comes from the odd template, one interval past the anchor, labelled 100.
   ASSERT_TRUE(PumpUntil([&] { return builder->CurNum >= 1; }));
