@@ -23,9 +23,10 @@ struct RenderStats {
 // Draws the world with the main camera. The 3D scene goes into a render target of the drawable
 // size times the quality level's resolution scale, multisampled by its sample count; it is then
 // resolved and stretched onto the screen, where the overlay step (UI canvases, then immediate
-// overlays, see Draw2D.h) draws at full resolution. Mesh renderers are batched by mesh and
-// material texture (instanced draws, one upload per batch). Main thread only; the context must
-// outlive the renderer.
+// overlays, see Draw2D.h) draws at full resolution. Mesh renderers outside the view are culled;
+// the rest are batched by mesh and texture into instanced draws (each instance carries its matrix
+// and colour; one instance upload per frame). Particles draw after the meshes as camera-facing
+// blended quads, in one draw. Main thread only; the context must outlive the renderer.
 class Renderer : public WorldSystem {
  public:
   explicit Renderer(GraphicsContext& context);
