@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -226,6 +227,7 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   defaultFramebuffer = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
   instances.reserve(1024);
+  batched.reserve(1024);
   draws.reserve(1024);
 }
 
@@ -406,15 +408,13 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
   if (draws.empty()) return;
   std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.mesh != b.mesh) return a.mesh->Id() < b.mesh->Id();
-    return a.texture < b.texture;
+    return std::less<const Texture*>{}(a.texture, b.texture);
   });
   // The instances go up in batch order, so each batch reads one contiguous run.
-  std::vector<MeshInstance>& sorted = instances;
   const std::size_t count = draws.size();
-  sorted.resize(count * 2);
-  for (std::size_t i = 0; i < count; ++i) sorted[count + i] = sorted[draws[i].instance];
-  Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, sorted.data() + count,
-         count * sizeof(MeshInstance));
+  batched.resize(count);
+  for (std::size_t i = 0; i < count; ++i) batched[i] = instances[draws[i].instance];
+  Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, batched.data(), count * sizeof(MeshInstance));
 
   glActiveTexture(GL_TEXTURE0);
   std::size_t first = 0;

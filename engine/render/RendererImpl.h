@@ -88,7 +88,8 @@ struct Renderer::Impl {
   bool defaultFramebuffer = false;  // the window has a framebuffer to show the frame on
 
   std::unordered_map<std::uint64_t, MeshGpu> meshes;
-  std::vector<MeshInstance> instances;
+  std::vector<MeshInstance> instances;  // in the order the renderers were found
+  std::vector<MeshInstance> batched;    // in batch order, as uploaded
   std::vector<MeshDraw> draws;
   std::vector<float> particleData;
   std::vector<WorldVertex> worldText;
