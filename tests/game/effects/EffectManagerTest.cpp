@@ -40,8 +40,10 @@ class EffectManagerTest : public gametest::GameWorld {
 
 TEST_F(EffectManagerTest, LoadsOnFirstUseThenReusesRecoveredInstancesOldestFirst) {
   // Two plays before anything came back: each starts a load of its own and shows nothing yet.
-  EXPECT_EQ(Effects().Play(Vec3{1, 0, 0}, Spark, 0.5f), nullptr);
-  EXPECT_EQ(Effects().Play(Vec3{2, 0, 0}, Spark, 0.5f), nullptr);
+  // Their recovery time is long enough that both are still playing once the second load is in,
+  // however slowly the loader's thread gets to it.
+  EXPECT_EQ(Effects().Play(Vec3{1, 0, 0}, Spark, 3.0f), nullptr);
+  EXPECT_EQ(Effects().Play(Vec3{2, 0, 0}, Spark, 3.0f), nullptr);
   ASSERT_TRUE(PumpUntil([] { return Instances().size() == 2; })) << "the loads never completed";
 
   const std::vector<SceneObject*> made = Instances();
@@ -57,7 +59,7 @@ TEST_F(EffectManagerTest, LoadsOnFirstUseThenReusesRecoveredInstancesOldestFirst
   EXPECT_EQ(second->GetTransform().Position(), (Vec3{2, 0, 0}));
   EXPECT_EQ(Effects().PooledCount(Spark), 0u);
 
-  // Half a second of game time later both are stopped, hidden and pooled under their name.
+  // Three seconds of game time later both are stopped, hidden and pooled under their name.
   ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount(Spark) == 2; }));
   for (SceneObject* efx : made) {
     EXPECT_FALSE(efx->ActiveSelf());
@@ -169,8 +171,8 @@ TEST_F(EffectManagerTest, DisposeDestroysThePoolAndLaterRecoveryTimersDoNothing)
   Effects().Play(Vec3{}, Spark, 0.0f);
   ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount(Spark) == 1; }));
   SceneObject* a = Instances().front();
-  EXPECT_EQ(Effects().Play(Vec3{}, Spark, 0.3f), a);
-  Effects().Play(Vec3{}, Spark, 0.3f);
+  EXPECT_EQ(Effects().Play(Vec3{}, Spark, 3.0f), a);
+  Effects().Play(Vec3{}, Spark, 3.0f);
   ASSERT_TRUE(PumpUntil([] { return Instances().size() == 2; }));
   SceneObject* b = other({a});
   Effects().Play(Vec3{}, Spark, 0.0f);
@@ -190,7 +192,7 @@ TEST_F(EffectManagerTest, DisposeDestroysThePoolAndLaterRecoveryTimersDoNothing)
   EXPECT_FALSE(doomed);
 
   // The timers fire on: the playing instance is left as it is, the destroyed one is not touched.
-  Frame(40);
+  Frame(200);
   ASSERT_TRUE(kept);
   EXPECT_TRUE(kept->ActiveSelf());
   EXPECT_EQ(effects->PooledCount(Spark), 0u);
