@@ -100,7 +100,8 @@ InputScript InputScript::Parse(std::string_view json, std::string_view sourceNam
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Besides syntax errors the parser refuses numbers too large for a double (out_of_range).
     Fail(sourceName, "", std::string("not valid JSON: ") + e.what());
   }
   const nlohmann::json* events = &document;

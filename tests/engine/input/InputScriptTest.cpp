@@ -77,6 +77,7 @@ TEST_F(InputScriptTest, BadEntriesAreErrorsNamingTheFileAndTheEntry) {
       {R"({"steps": []})", "bad.json: unknown key \"steps\""},
       {R"({})", "bad.json: \"events\" is missing"},
       {R"({"events": [)", "bad.json: not valid JSON"},
+      {R"([{"frame": 1, "event": "down", "x": 1e400, "y": 1}])", "bad.json: not valid JSON"},
   };
   for (const Case& c : cases) {
     try {
