@@ -32,6 +32,8 @@ class EventTrigger final : public Component, public PointerHandler {
 
  private:
   std::vector<Entry> m_triggers;
+  std::vector<CallbackList<PointerEventData&>> m_due;  // the callbacks of the event being delivered
+  bool m_delivering = false;
 };
 
 }  // namespace engine

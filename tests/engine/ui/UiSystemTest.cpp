@@ -7,8 +7,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiPainter.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -184,6 +187,84 @@ TEST_F(UiSystemTest, DraggingASliderFollowsThePointer) {
   Down({40 + 250, 460});
   Up({40 + 250, 460});
   EXPECT_FLOAT_EQ(slider.Value(), 1.0f);
+}
+
+TEST_F(UiSystemTest, EventTriggerCallbacksMayEditTheEntriesAndRaiseEvents) {
+  auto& trigger = MakeImage(*canvas, "Area", {0, -500}, {200, 100}).Owner().AddComponent<EventTrigger>();
+  const Vec2 onArea{540, 460};
+  std::vector<std::string> seen;
+  trigger.AddListener(PointerEventType::PointerDown, [&](PointerEventData&) {
+    seen.push_back("down");
+    // Growing the list moves the entries; the event being delivered is not disturbed.
+    for (int i = 0; i < 8; ++i) {
+      trigger.AddListener(PointerEventType::PointerDown, [&](PointerEventData&) { seen.push_back("added"); });
+    }
+  });
+  trigger.AddListener(PointerEventType::PointerDown, [&](PointerEventData&) { seen.push_back("second"); });
+  trigger.AddListener(PointerEventType::PointerUp, [&](PointerEventData& data) {
+    seen.push_back("up");
+    trigger.OnPointerEvent(PointerEventType::PointerDown, data);  // an event raised inside another
+    seen.push_back("up done");
+  });
+  Down(onArea);
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "second"}));
+  seen.clear();
+  Up(onArea);
+  // The nested event runs the down entries as they are now, not the ones it adds itself.
+  std::vector<std::string> expected = {"up", "down", "second"};
+  expected.insert(expected.end(), 8, "added");
+  expected.push_back("up done");
+  EXPECT_EQ(seen, expected);
+}
+
+// Once warm, a frame of pointer dispatch (press, drag, release, click) and painting allocates
+// nothing: a drag sends an event every frame.
+TEST_F(UiSystemTest, WarmFramesOfDispatchAndPaintingAllocateNothing) {
+  auto& area = MakeImage(*canvas, "InputArea", {0, -400}, {1080, 600});
+  auto& trigger = area.Owner().AddComponent<EventTrigger>();
+  int downs = 0;
+  int drags = 0;
+  int ups = 0;
+  trigger.AddListener(PointerEventType::PointerDown, [&](PointerEventData&) { ++downs; });
+  trigger.AddListener(PointerEventType::Drag, [&](PointerEventData&) { ++drags; });
+  trigger.AddListener(PointerEventType::PointerUp, [&](PointerEventData&) { ++ups; });
+  SceneObject& bar = MakeRect(*canvas, "Slider", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 500}, {800, 40});
+  SceneObject& fill = MakeRect(bar, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  fill.AddComponent<engine::UiImage>();
+  auto& slider = bar.AddComponent<engine::Slider>();
+  slider.SetFillRect(fill.GetComponent<engine::RectTransform>());
+  MakeRect(*canvas, "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 700}, {400, 100})
+      .AddComponent<engine::Text>()
+      .SetText("Level 12");
+
+  class NullPainter final : public engine::UiPainter {
+   public:
+    int calls = 0;
+    void DrawTriangles(std::span<const engine::UiVertex> /*vertices*/, const engine::Texture* /*texture*/,
+                       const engine::Graphic& /*source*/) override {
+      ++calls;
+    }
+  } painter;
+  int frame = 0;
+  const auto play = [&] {
+    const float x = 100.0f + static_cast<float>(frame % 7);
+    Down({x, 560});
+    Move({x + 40, 560});
+    Up({x + 40, 560});
+    Tap(onButton);
+    slider.SetValue(static_cast<float>(frame % 5) / 5.0f);
+    engine::UiSystem::Paint(painter);
+    ++frame;
+  };
+  for (int i = 0; i < 4; ++i) play();
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 4; ++i) play();
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_EQ(downs, 8);
+  EXPECT_EQ(drags, 8);
+  EXPECT_EQ(ups, 8);
+  EXPECT_EQ(clicks, 8);
+  EXPECT_GT(painter.calls, 0);
 }
 
 }  // namespace
