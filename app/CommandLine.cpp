@@ -16,7 +16,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return "usage: brindle [options]\n"
-         "  --headless            play without a window or audio device\n"
+         "  --headless            play without a window or audio device (the default is a window)\n"
          "  --frames N            stop after N frames\n"
          "  --frame-time S        simulated seconds per headless frame (default 1/60)\n"
          "  --input FILE          replay a pointer script (a JSON timeline of pointer events)\n"

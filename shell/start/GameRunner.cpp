@@ -59,13 +59,17 @@ bool DisplayAvailable() {
 RunResult RunHeadless(const RunSettings& settings) {
   // No audio device headless: the sounds are played into the recorder.
   appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
-  // Frames are drawn only when they are asked for, into a hidden context of the window's size.
-  // The context and the renderer are made before the session so that they outlive its world.
+  // Frames are drawn only when they are asked for, into a hidden context the size of the screen
+  // the input simulates (1080 x 1920 unless set), so that drawing frames or not changes nothing
+  // in the run: pointer scripts and the UI see the same screen either way. The context and the
+  // renderer are made before the session so that they outlive its world.
   std::unique_ptr<engine::GraphicsContext> context;
   std::unique_ptr<engine::Renderer> renderer;
   if (settings.screenshotEvery > 0 && !settings.screenshotDir.empty()) {
     engine::GraphicsContextOptions options;
     options.hidden = true;
+    options.width = engine::Input::ScreenWidth();
+    options.height = engine::Input::ScreenHeight();
     context = engine::GraphicsContext::Create(options);
     if (context) {
       renderer = std::make_unique<engine::Renderer>(*context);
@@ -75,10 +79,7 @@ RunResult RunHeadless(const RunSettings& settings) {
     }
   }
   GameSession session(settings);
-  if (renderer) {
-    session.UseRenderer(renderer.get());
-    engine::Input::SetScreenSize(context->DrawableWidth(), context->DrawableHeight());
-  }
+  if (renderer) session.UseRenderer(renderer.get());
   if (!session.Start()) {
     RunResult failed;
     failed.exitCode = session.ExitCode();

@@ -61,16 +61,16 @@ std::vector<std::string> PngFiles(const fs::path& folder) {
   return names;
 }
 
-// The three frames of a 30-frame run with a screenshot every 10: the window's size, and a picture
+// The three frames of a 30-frame run with a screenshot every 10: the screen's size, and a picture
 // (more than one colour), not a cleared screen.
-void ExpectThreeFramesOfAScene(const fs::path& shots) {
+void ExpectThreeFramesOfAScene(const fs::path& shots, int width, int height) {
   const std::vector<std::string> expected = {"frame-000010.png", "frame-000020.png", "frame-000030.png"};
   ASSERT_EQ(PngFiles(shots), expected);
   for (const std::string& name : expected) {
     engine::Image image;
     ASSERT_TRUE(engine::ReadPng(shots / name, image)) << name;
-    EXPECT_EQ(image.width, 540) << name;
-    EXPECT_EQ(image.height, 960) << name;
+    EXPECT_EQ(image.width, width) << name;
+    EXPECT_EQ(image.height, height) << name;
     std::set<std::uint32_t> colours;
     for (int y = 0; y < image.height; y += 16)
       for (int x = 0; x < image.width; x += 16) colours.insert(image.Pixel(x, y));
@@ -90,11 +90,17 @@ class GameRun : public ::testing::Test {
 TEST_F(GameRun, HeadlessScreenshotsAreDrawnOffscreenIntoTheFolderItMakes) {
   const fs::path shots = m_work.Path() / "shots" / "nested";
   const RunOutput run =
-      Brindle(m_work.Path(), {"--headless", "--frames", "30", "--screenshot-dir", shots.string(),
-                              "--screenshot-every", "10", "--data-dir", Data().string()});
+      Brindle(m_work.Path(), {"--headless", "--frames", "30", "--seed", "5", "--screenshot-dir",
+                              shots.string(), "--screenshot-every", "10", "--data-dir", Data().string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("summary: frames=30"), std::string::npos) << run.out;
-  ExpectThreeFramesOfAScene(shots);
+  // Headless frames show the simulated phone screen.
+  ExpectThreeFramesOfAScene(shots, 1080, 1920);
+
+  // Drawing the frames changes nothing in the run itself.
+  const RunOutput undrawn =
+      Brindle(m_work.Path(), {"--headless", "--frames", "30", "--seed", "5", "--data-dir", Data().string()});
+  EXPECT_EQ(undrawn.out, run.out);
 }
 
 TEST_F(GameRun, AFrameThatCannotBeWrittenIsNamedAndTheRunGoesOn) {
@@ -143,7 +149,7 @@ TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
   EXPECT_NE(run.err.find("playing in a window"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("playing headless"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("summary: frames=30"), std::string::npos) << run.out;
-  ExpectThreeFramesOfAScene(shots);
+  ExpectThreeFramesOfAScene(shots, 540, 960);
 }
 
 }  // namespace
