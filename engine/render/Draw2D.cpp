@@ -23,9 +23,10 @@ struct OverlayEntry {
 };
 
 namespace {
+// Never destroyed: a drawer that outlives static destruction still unregisters safely.
 std::vector<OverlayEntry>& Registry() {
-  static std::vector<OverlayEntry> registry;
-  return registry;
+  static auto* registry = new std::vector<OverlayEntry>();
+  return *registry;
 }
 std::uint64_t s_nextSerial = 1;
 

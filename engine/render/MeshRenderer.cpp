@@ -53,8 +53,9 @@ void MeshRenderer::Unlist() {
 }
 
 std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
-  static std::vector<MeshRenderer*> list;
-  return list;
+  // Never destroyed, so a renderer freed during static destruction can still leave it.
+  static auto* list = new std::vector<MeshRenderer*>();
+  return *list;
 }
 
 }  // namespace engine

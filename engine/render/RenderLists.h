@@ -10,10 +10,11 @@
 namespace engine::renderlists {
 
 // Components in creation order (the first active one wins: cameras, lights, settings).
+// Never destroyed, so a component freed during static destruction can still leave it.
 template <class T>
 std::vector<T*>& Created() {
-  static std::vector<T*> list;
-  return list;
+  static auto* list = new std::vector<T*>();
+  return *list;
 }
 
 template <class T>
