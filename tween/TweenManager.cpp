@@ -340,6 +340,13 @@ float TweenManager::Length(const Record& r) const {
   return r.delay + r.duration * static_cast<float>(std::max(r.loops, 1));
 }
 
+bool TweenManager::ReachedEnd(const Record& r, float elapsed) const {
+  if (r.loops <= 0) return false;  // endless
+  // Both tests: elapsed − delay may round to just below the passes when elapsed is the Length
+  // itself (a step's end inside a sequence, or Kill(true)).
+  return elapsed - r.delay >= r.duration * static_cast<float>(r.loops) || elapsed >= Length(r);
+}
+
 void TweenManager::Capture(Record& r) {
   auto store = [&r](const engine::Vec3& v) {
     r.from[0] = v.x;
@@ -424,7 +431,7 @@ bool TweenManager::Seek(Record& r, float elapsed) {
   const float t = elapsed - r.delay;
   const bool endsOnStart = r.loopType == LoopType::Yoyo && r.loops > 0 && r.loops % 2 == 0;
   float progress;
-  if (r.duration <= 0.0f || (r.loops > 0 && t >= r.duration * static_cast<float>(r.loops))) {
+  if (r.duration <= 0.0f || ReachedEnd(r, elapsed)) {
     progress = endsOnStart ? 0.0f : 1.0f;
     r.completed = true;
   } else {
@@ -454,7 +461,7 @@ bool TweenManager::SeekSequence(Record& r, float elapsed) {
     if (!r.dead) r.completed = true;
     return true;
   }
-  const bool finished = r.loops > 0 && t >= length * static_cast<float>(r.loops);
+  const bool finished = ReachedEnd(r, elapsed);
   auto pass = static_cast<std::int64_t>(std::floor(static_cast<double>(t) / static_cast<double>(length)));
   if (r.loops > 0) pass = std::min<std::int64_t>(pass, r.loops - 1);
   r.pass = std::max(r.pass, pass - MaxPassesCaughtUp);
@@ -465,7 +472,9 @@ bool TweenManager::SeekSequence(Record& r, float elapsed) {
     RewindSteps(r);
     ++r.pass;
   }
-  const float position = std::min(t - static_cast<float>(static_cast<double>(pass) * length), length);
+  // At the end every step is reached, even where t − the passes before rounds to just below it.
+  const float position =
+      finished ? length : std::min(t - static_cast<float>(static_cast<double>(pass) * length), length);
   if (!RunSteps(r, position)) return false;
   if (finished && !r.dead) r.completed = true;
   return true;
@@ -503,7 +512,10 @@ bool TweenManager::RunSteps(Record& sequence, float position) {
       step.done = true;
       continue;
     }
-    if (!Seek(child, std::min(position - step.start, step.length))) return false;
+    // The comparison repeats the sum that placed the step's end in the sequence, so a step that
+    // ends where the sequence ends is seen to end, whatever position − start rounds to.
+    const bool past = position >= step.start + step.length;
+    if (!Seek(child, past ? step.length : position - step.start)) return false;
     if (child.completed) {
       step.done = true;
       RunCompletion(child);

@@ -105,6 +105,7 @@ class TweenManager {
   void Apply(Record& record, float progress);
   bool TargetGone(const Record& record) const;
   float Length(const Record& record) const;  // delay plus all passes (one pass for an endless one)
+  bool ReachedEnd(const Record& record, float elapsed) const;  // all passes done (never when endless)
   void RunCompletion(Record& record);
   void MarkDead(Record& record);
   void Finish(Record& record);  // jump to the end and run the callbacks

@@ -228,6 +228,34 @@ TEST_F(TweenManagerTest, LoopsRestartOrComeBack) {
   }
 }
 
+// 0.15 + 0.1 − 0.15 is just below 0.1 in floats: ends placed by such sums must still be reached.
+TEST_F(TweenManagerTest, EndsReachedThroughRoundedSumsStillCompleteExactly) {
+  std::vector<std::string> calls;
+  auto note = [&calls](const char* what) { return [&calls, what] { calls.push_back(what); }; };
+  Sequence afterInterval = tweens.NewSequence();
+  afterInterval.AppendInterval(0.15f).Append(
+      tweens.ScaleTo(T(), {2, 2, 2}, 0.1f).OnComplete(note("interval")));
+  Sequence delayedStep = tweens.NewSequence();
+  delayedStep.Append(tweens.DelayedCall(0.1f, note("delayed step")).SetDelay(0.15f));
+  Frame(1.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"interval", "delayed step"}));
+  EXPECT_EQ(T().LocalScale(), (Vec3{2, 2, 2}));
+  calls.clear();
+
+  // Kill(true) seeks to the very end: a delayed sequence's last step and a delayed tween's value.
+  Sequence delayedSequence = tweens.NewSequence();
+  delayedSequence.Append(tweens.LocalMoveTo(T(), {0, 3, 0}, 0.1f).SetEase(Ease::Linear))
+      .AppendCallback(note("end callback"));
+  delayedSequence.SetDelay(0.15f);
+  Tween delayedTween = tweens.ScaleTo(T(), {4, 4, 4}, 0.1f).SetDelay(0.15f).SetEase(Ease::Linear);
+  Frame(0.2f);
+  delayedSequence.Kill(true);
+  delayedTween.Kill(true);
+  EXPECT_EQ(calls, std::vector<std::string>{"end callback"});
+  EXPECT_EQ(T().LocalPosition(), (Vec3{0, 3, 0}));
+  EXPECT_EQ(T().LocalScale(), (Vec3{4, 4, 4}));
+}
+
 TEST_F(TweenManagerTest, KillStopsWithoutCallbacksAndKillCompleteJumpsToTheEnd) {
   int completed = 0;
   Tween stopped = tweens.ScaleTo(T(), {2, 2, 2}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
