@@ -281,6 +281,12 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   body.m_world = this;
   impl.QueueBody(*native);
   impl.bodies.push_back(std::move(native));
+  // Forces added while the body was out of the world act in its first step.
+  const Vec3 none{};
+  if (!(body.m_pendingForce == none && body.m_pendingAcceleration == none && body.m_pendingTorque == none &&
+        body.m_pendingAngularAcceleration == none)) {
+    QueueForces(body);
+  }
   // Colliders at and below the body may have belonged to a body higher up, or been static.
   std::vector<Collider*> below;
   body.Owner().GetComponentsInChildren(below);

@@ -58,6 +58,19 @@ TEST(Rigidbody, ContinuousForcesActOverTheStep) {
   EXPECT_NEAR(PhysicsScene::Body(b).Velocity().x, 10.0f, 1e-3f);
 }
 
+TEST(Rigidbody, PushesGivenBeforeTheBodyJoinsAreKept) {
+  PhysicsScene s;
+  SceneObject& ball = s.Ball("Ball", {0, 0, 0}, Motion::Static);
+  ball.SetActive(false);
+  auto& body = ball.AddComponent<engine::Rigidbody>();  // on an inactive object: not in the world yet
+  body.AddForce({50, 0, 0}, ForceMode::Force);          // over the first step: 1 unit per second
+  body.AddForce({0, 2, 0}, ForceMode::VelocityChange);
+  ball.SetActive(true);
+  s.Steps(1);
+  EXPECT_NEAR(body.Velocity().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(body.Velocity().y, 2.0f, 1e-4f);
+}
+
 TEST(Rigidbody, KinematicBodyIgnoresForcesAndDragSlowsDynamicOnes) {
   PhysicsScene s;
   SceneObject& still = s.Ball("Still", {0, 0, 0}, Motion::Kinematic);
