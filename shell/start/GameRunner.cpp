@@ -142,6 +142,8 @@ RunResult RunWindowed(const RunSettings& settings) {
   engine::World& world = session.GetWorld();
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
+  // A bound of 0 or less would stop the clock; the shortest sensible one stands in for it.
+  const float longest = std::max(settings.maxFrameSeconds, 0.001f);
   std::int64_t framesRun = 0;
   while ((settings.frames < 0 || framesRun < settings.frames) && !world.QuitRequested()) {
     if (!events.Pump()) break;
@@ -152,8 +154,7 @@ RunResult RunWindowed(const RunSettings& settings) {
       continue;
     }
     const Clock::time_point now = Clock::now();
-    const float seconds =
-        std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, settings.maxFrameSeconds);
+    const float seconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, longest);
     last = now;
     session.PrepareFrame();
     pause.RunFrame(world, seconds);
