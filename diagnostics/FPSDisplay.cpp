@@ -1,7 +1,10 @@
 #include "diagnostics/FPSDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
+#include <string_view>
 
 #include "engine/core/Time.h"
 
@@ -12,6 +15,16 @@ namespace {
 // Rounds half away from zero, as the label's number formats do.
 double RoundTo(double value, double step) {
   return std::round(value / step) * step;
+}
+
+// Writes the label for a smoothed frame time into `out` (cut short if it does not fit).
+std::string_view WriteLabel(float deltaTimeSeconds, std::span<char> out) {
+  const double milliseconds = RoundTo(static_cast<double>(deltaTimeSeconds) * 1000.0, 0.1);
+  // The first frames may not have advanced the smoothed time yet.
+  const double fps = deltaTimeSeconds > 0.0f ? std::round(1.0 / static_cast<double>(deltaTimeSeconds)) : 0.0;
+  const int written = std::snprintf(out.data(), out.size(), "%.1f ms (%.0f fps)", milliseconds, fps);
+  if (written <= 0) return {};
+  return {out.data(), std::min(static_cast<std::size_t>(written), out.size() - 1)};
 }
 
 }  // namespace
@@ -34,17 +47,13 @@ void FPSDisplay::OnDisabled() {
 
 void FPSDisplay::DrawOverlay(engine::Draw2D& draw) {
   const Layout layout = LabelLayout(static_cast<int>(draw.Width()), static_cast<int>(draw.Height()));
-  draw.DrawText(nullptr, static_cast<float>(layout.fontSize), FormatLabel(deltaTime), layout.rect,
+  draw.DrawText(nullptr, static_cast<float>(layout.fontSize), WriteLabel(deltaTime, m_label), layout.rect,
                 engine::Color{0, 1, 0, 1}, engine::TextAlignment::UpperLeft);
 }
 
 std::string FPSDisplay::FormatLabel(float deltaTimeSeconds) {
-  const double milliseconds = RoundTo(static_cast<double>(deltaTimeSeconds) * 1000.0, 0.1);
-  // The first frames may not have advanced the smoothed time yet.
-  const double fps = deltaTimeSeconds > 0.0f ? std::round(1.0 / static_cast<double>(deltaTimeSeconds)) : 0.0;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f ms (%.0f fps)", milliseconds, fps);
-  return buffer;
+  std::array<char, 64> buffer{};
+  return std::string(WriteLabel(deltaTimeSeconds, buffer));
 }
 
 FPSDisplay::Layout FPSDisplay::LabelLayout(int screenWidth, int screenHeight) {

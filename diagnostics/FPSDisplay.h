@@ -3,6 +3,7 @@
 // Draws the smoothed frame time and frame rate in the top-left corner of the screen, in green,
 // over everything else (an immediate overlay of the renderer).
 
+#include <array>
 #include <string>
 
 #include "engine/render/Draw2D.h"
@@ -34,6 +35,10 @@ class FPSDisplay : public engine::Component, public engine::OverlayDrawer {
   static std::string FormatLabel(float deltaTimeSeconds);
   // Height and font size: 2 % of the screen height in whole pixels (21 on a 1080-pixel screen).
   static Layout LabelLayout(int screenWidth, int screenHeight);
+
+ private:
+  // The label drawn this frame, formatted in place so that drawing it allocates nothing.
+  std::array<char, 64> m_label{};
 };
 
 }  // namespace Brindle

@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(FPSDisplay, DrawsAGreenLabelInTheTopStripOfTheScreen) {
   engine::World world;
   engine::Scene& scene = world.CreateScene("Main");
   scene.CreateObject("Camera").AddComponent<engine::Camera>().clearColor = engine::Color{0, 0, 0, 1};
-  scene.CreateObject("Fps").AddComponent<FPSDisplay>();
+  const FPSDisplay& display = scene.CreateObject("Fps").AddComponent<FPSDisplay>();
   for (int i = 0; i < 5; ++i) world.RunFrame(1.0f / 60.0f);
   renderer.RenderFrame(world);
   const engine::Image image = renderer.ReadPixels();
@@ -86,6 +87,15 @@ TEST(FPSDisplay, DrawsAGreenLabelInTheTopStripOfTheScreen) {
   }
   EXPECT_GT(inStrip, 20) << "the label's glyphs are green and in the 21-pixel strip";
   EXPECT_EQ(below, 0);
+
+  // Once the smoothed time has settled and its glyphs are cached, drawing the label every frame
+  // allocates nothing ("16.7 ms (60 fps)" is too long for a string's inline buffer).
+  for (int i = 0; i < 300; ++i) world.RunFrame(1.0f / 60.0f);
+  ASSERT_EQ(FPSDisplay::FormatLabel(display.deltaTime), "16.7 ms (60 fps)");
+  renderer.RenderFrame(world);
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 3; ++i) renderer.RenderFrame(world);
+  EXPECT_EQ(scope.Count(), 0u);
 }
 
 }  // namespace
