@@ -4,8 +4,18 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "framework/TweenBase.h"
+#include "framework/TweenEuler.h"
+#include "framework/TweenPosition.h"
+#include "framework/TweenScale.h"
+#include "framework/UITweenAlpha.h"
+#include "framework/UITweenColor.h"
+#include "framework/UITweenPosition.h"
+#include "framework/UITweenSize.h"
 #include "tests/framework/TweenTestWorld.h"
+#include "tests/support/AllocCounter.h"
 
 namespace TovikFrameWork {
 namespace {
@@ -231,6 +241,34 @@ TEST_F(TweenBaseTest, FinishEventMayReplaceItselfWhileItRuns) {
   t.Play();
   Frames(1);
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
+}
+
+// Every member on a UI object, turning, wrapping, and a Once run replayed from its finish event.
+TEST_F(TweenBaseTest, WarmFramesOfEveryMemberAllocateNothing) {
+  int finishes = 0;
+  for (int i = 0; i < 3; ++i) {
+    engine::SceneObject& icon = Make("Icon");
+    icon.AddComponent<engine::RectTransform>();
+    icon.AddComponent<engine::UiImage>();
+    icon.AddComponent<TweenPosition>().ModelType = TweenModeType::PingPong;
+    icon.AddComponent<TweenEuler>().ModelType = TweenModeType::Loop;
+    icon.AddComponent<UITweenAlpha>().ModelType = TweenModeType::PingPong;
+    icon.AddComponent<UITweenColor>().ModelType = TweenModeType::Loop;
+    icon.AddComponent<UITweenPosition>().ModelType = TweenModeType::PingPong;
+    icon.AddComponent<UITweenSize>().ModelType = TweenModeType::Loop;
+    auto& pop = icon.AddComponent<TweenScale>();
+    pop.Duration = 0.5f;
+    pop.FinishEvent = [&pop, &finishes] {
+      ++finishes;
+      pop.Play();
+    };
+    pop.EditorFinishEvent.AddListener([&finishes] { ++finishes; });
+  }
+  Frames(10);
+  testsupport::AllocationScope scope;
+  Frames(40);
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_EQ(finishes, 3 * 2 * 25);  // a pass every second frame: 5 in the warm-up, 20 measured
 }
 
 TEST(TweenBase, ProgressFollowsTheSignOfTheDuration) {
