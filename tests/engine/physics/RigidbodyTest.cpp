@@ -139,6 +139,22 @@ TEST(Rigidbody, WallPiecesStandWhileKinematicAndFallOnceReleased) {
   }
 }
 
+TEST(Rigidbody, MovedKinematicBodyPushesWhatItMeets) {
+  PhysicsScene s;
+  SceneObject& pusher = s.Box("Pusher", {-2, 0, 0}, Motion::Kinematic);
+  SceneObject& crate = s.Box("Crate", {0, 0, 0}, Motion::Dynamic);
+  s.Steps(1);
+  for (int i = 1; i <= 20; ++i) {
+    PhysicsScene::Body(pusher).MovePosition(
+        {-2.0f + 0.1f * static_cast<float>(i), 0, 0});  // 5 units per second
+    s.Steps(1);
+  }
+  EXPECT_EQ(PhysicsScene::Log(crate).Collisions(), 1);
+  EXPECT_GT(PhysicsScene::Body(crate).Velocity().x, 2.0f) << "the crate is carried along";
+  EXPECT_GT(crate.GetTransform().Position().x, 0.5f);
+  EXPECT_EQ(PhysicsScene::Body(pusher).Velocity(), Vec3{}) << "a kinematic body reports no velocity";
+}
+
 TEST(Rigidbody, VelocityKeptWhileOutOfTheWorld) {
   PhysicsScene s;
   SceneObject& ball = s.Ball("Ball", {0, 0, 0}, Motion::Dynamic);
