@@ -149,7 +149,15 @@ TEST_F(EffectManagerTest, ActiveObjectNamedEffectRootIsTheParentAnInactiveOneIsN
   EXPECT_TRUE(Effects().Root()->ActiveInHierarchy());
 }
 
-TEST_F(EffectManagerTest, RenamedInstanceComesBackUnderItsCurrentName) {
+TEST_F(EffectManagerTest, InstancesArePooledUnderTheirCurrentName) {
+  // A template whose root has another name is named after the effect when it plays.
+  Effects().Play(Vec3{}, "Efx_TestPlainName", 0.0f);
+  ASSERT_TRUE(PumpUntil([] { return Effects().PooledCount("Efx_TestPlainName") == 1; }));
+  EXPECT_EQ(Instances().front()->Name(), "Efx_TestPlainName");
+  m_world->Destroy(*Instances().front());
+  Frame();
+
+  // An instance renamed while it plays comes back under its new name.
   Effects().Play(Vec3{}, Spark, 0.2f);
   ASSERT_TRUE(PumpUntil([] { return !Instances().empty(); }));
   SceneObject& efx = *Instances().front();
