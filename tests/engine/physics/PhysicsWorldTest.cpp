@@ -82,6 +82,8 @@ TEST(PhysicsContacts, ColliderOnChildReachesItsObjectAndTheBodyObject) {
   PhysicsScene s;
   SceneObject& player = s.scene.CreateObject("Player");
   s.AddBody(player, Motion::Kinematic);
+  // A solid of its own that overlaps its sensor (never reported) but not the coin.
+  player.AddComponent<engine::SphereCollider>().SetCenter({-0.6f, 0, 0});
   auto& playerLog = player.AddComponent<physicstest::ContactLog>();
   SceneObject& sensor = s.Box("Sensor", {0, 0, 0}, Motion::Static, true, {1, 1, 1}, &player);
   SceneObject& coin = s.Box("Coin", {0.5f, 0, 0}, Motion::Static, true);
