@@ -141,4 +141,27 @@ TEST_F(ButtonReboundTest, PressWithoutActionStillLocksTheGuard) {
   EXPECT_TRUE(button->GetComponent<SafeButton>()->isTouching);
 }
 
+TEST_F(ButtonReboundTest, ComponentsRemovedDuringThePressAreLeftAlone) {
+  ButtonRebound& rebound = Rebound(true);
+  world->RunFrame(Step);
+  Begin();
+  rebound.btnClick();
+  rebound.ClickQuickly();
+  RunUntil(0.1);
+  // The button's behaviour goes while both animations run: they finish without calling it.
+  world->Destroy(rebound);
+  RunUntil(0.5);
+  EXPECT_TRUE(actions.empty());
+
+  // A guard removed while it holds its lock: the unlock finds nothing, the next press is free.
+  auto& fresh = button->AddComponent<ButtonRebound>();
+  fresh.onClick.AddListener([this] { actions.push_back(Now()); });
+  ASSERT_TRUE(button->GetComponent<SafeButton>()->isTouching);
+  world->Destroy(*button->GetComponent<SafeButton>());
+  RunUntil(0.6);
+  fresh.btnClick();
+  RunUntil(1.5);
+  EXPECT_EQ(actions.size(), 1u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "appfw/ui/UIForm.h"
 #include "appfw/ui/UIGroup.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -146,6 +147,28 @@ TEST_F(UiFormTest, ResumeDuringTheClosingFadeCancelsTheClose) {
   w.RunFor(0.6f);
   EXPECT_TRUE(IsOpen(form)) << "the resume cancelled the close";
   EXPECT_EQ(Alpha(form), 1.0f);
+}
+
+TEST_F(UiFormTest, FormDestroyedDuringItsFadesRunsNothingMore) {
+  UiForm* closing = Open("Test/PlainForm");
+  UiForm* opening = Open("Test/LayeredForm");
+  ASSERT_NE(closing, nullptr);
+  ASSERT_NE(opening, nullptr);
+  w.RunFor(0.4f);
+  closing->Close();
+  w.RunFor(0.1f);
+  ASSERT_TRUE(IsOpen(closing));
+  // One form goes in the middle of its closing fade, the other in the middle of its fade-in.
+  opening->OnResume();
+  w.RunFor(0.1f);
+  engine::LogCapture log;
+  w.world->Destroy(closing->Owner());
+  w.world->Destroy(opening->Owner());
+  w.RunFor(0.6f);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u) << "nothing tried to close a form that is gone";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_FALSE(UIExtension::HasUIForm(w.ui, "Test/PlainForm"));
+  EXPECT_FALSE(UIExtension::HasUIForm(w.ui, "Test/LayeredForm"));
 }
 
 }  // namespace
