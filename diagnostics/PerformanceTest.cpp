@@ -83,6 +83,7 @@ void PerformanceTest::Reflect(engine::FieldVisitor& visitor) {
 
 void PerformanceTest::OnStarted() {
   m_passTest = engine::Preferences::GetInt(PassTestKey, -1);
+  m_started = true;
   if (m_passTest != -1) ApplyQualityLevel(m_passTest);
 }
 
@@ -91,7 +92,7 @@ void PerformanceTest::OnPostRender(engine::Camera& /*camera*/) {
 }
 
 void PerformanceTest::OnCameraRendered() {
-  if (m_passTest != -1) return;
+  if (!m_started || m_passTest != -1) return;
   if (m_state == 0) {
     engine::Log::Info("Performance test begin----------------");
     m_state = 1;

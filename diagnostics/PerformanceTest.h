@@ -37,7 +37,8 @@ class PerformanceTest : public engine::Component, public engine::PostRenderListe
   // Reads "PassTest" (default -1) and applies a stored level as the quality level.
   void OnStarted() override;
 
-  // One step of the measurement, run after each frame that the camera on this object rendered.
+  // One step of the measurement, run after each frame that the camera on this object rendered
+  // (none before OnStarted has read the stored level).
   void OnPostRender(engine::Camera& camera) override;
   void OnCameraRendered();
 
@@ -81,6 +82,9 @@ class PerformanceTest : public engine::Component, public engine::PostRenderListe
   std::unique_ptr<PerformanceProbe> m_probe;
   std::unique_ptr<PerformanceProbe> m_rendererProbe;
   bool m_reportedMissingMesh = false;
+  // The stored level has been read. A scene placed during a frame's updates is rendered in that
+  // frame before its start hooks run, and that frame must not begin a test the store may skip.
+  bool m_started = false;
 };
 
 }  // namespace Brindle

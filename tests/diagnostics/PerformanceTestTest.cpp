@@ -115,6 +115,24 @@ TEST_F(PerformanceTestTest, NextLaunchAppliesTheStoredLevelAndNeverMeasures) {
   EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Performance test begin"));
 }
 
+TEST_F(PerformanceTestTest, FrameRenderedBeforeTheTestStartedIsNotPartOfIt) {
+  // A scene placed during a frame's updates is rendered in that frame, before its start hooks.
+  engine::Preferences::SetInt("PassTest", 2);
+  engine::Preferences::Save();
+  engine::LogCapture log;
+  engine::World world;
+  auto& test = world.CreateScene("Main").CreateObject("Camera").AddComponent<PerformanceTest>();
+  test.SetProbe(std::make_unique<ScriptedProbe>(20'000'000, &draws));
+  Render(test, 1);
+  world.RunFrame(1.0f / 60.0f);
+  Render(test, 20);
+  EXPECT_EQ(test.PassTest(), 2);
+  EXPECT_EQ(test.State(), 0);
+  EXPECT_EQ(draws, 0);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Performance test begin"))
+      << "a stored level skips the test";
+}
+
 TEST_F(PerformanceTestTest, FastBatchesRepeatUntilTheSummedReadingsPassTheBudget) {
   engine::World world;
   // 1 ms per batch: the readings are 1, 2, 3, 4, 5, 6 ms, whose sum first passes 16 at 21.
