@@ -89,6 +89,9 @@ const std::vector<PlatformEvent>& EventPump::Poll() {
           case SDL_WINDOWEVENT_SHOWN:
             push(PlatformEventKind::Restored);
             break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            push(PlatformEventKind::Exposed);
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int windowWidth = e.window.data1;
             int windowHeight = e.window.data2;

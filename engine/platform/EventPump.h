@@ -2,9 +2,9 @@
 
 // The platform's event queue, translated into the engine's own events: quit, a new drawable size,
 // focus and background changes, and pointer presses, moves and releases of mouse button 0 and of
-// every finger (each with its own pointer id; engine/input picks the primary pointer from them). The main
-// loop polls it once per frame, before the frame runs, and hands the events on (input, renderer, focus
-// pause). Main thread only.
+// every finger (each with its own pointer id; engine/input picks the primary pointer from them).
+// The main loop polls it once per frame, before the frame runs, and hands the events on (input,
+// renderer, focus pause). Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -12,17 +12,18 @@
 namespace engine {
 
 enum class PlatformEventKind : std::uint8_t {
-  Quit,       // the window was closed or the system asks the application to end
-  Resized,    // width and height: the new drawable size in pixels
-  FocusLost,  // the window lost the keyboard focus
-  FocusGained,
+  Quit,                // the window was closed or the system asks the application to end
+  Resized,             // width and height: the new drawable size in pixels
+  FocusLost,           // the window lost the keyboard focus
+  FocusGained,         // ... and got it back
   Minimised,           // the window was minimised or hidden
   Restored,            // shown again (restored, maximised or shown)
   EnteringBackground,  // the application goes to the background (phones)
   EnteredForeground,   // back from the background
-  PointerDown,         // the primary pointer was pressed at x, y
+  PointerDown,         // a pointer (pointerId) was pressed at x, y
   PointerUp,           // ... released at x, y
-  PointerMove,         // ... moved to x, y (pressed or not)
+  PointerMove,         // ... moved to x, y (the mouse also while no button is held)
+  Exposed,             // the window's picture was lost (uncovered) and wants drawing again
 };
 
 enum class PointerSource : std::uint8_t { Mouse, Touch };

@@ -148,6 +148,11 @@ RunResult RunWindowed(const RunSettings& settings) {
   while ((settings.frames < 0 || framesRun < settings.frames) && !world.QuitRequested()) {
     if (!events.Pump()) break;
     if (pause.Paused()) {
+      // The still picture is drawn again when the window is uncovered; no frame runs for it.
+      if (events.TakeExposed()) {
+        renderer.RenderFrame(world);
+        context->SwapBuffers();
+      }
       // Idle until something happens; the time spent paused is not played afterwards.
       pump.WaitForEvent(100);
       last = Clock::now();

@@ -41,6 +41,9 @@ bool WindowEvents::Pump() {
       case Kind::EnteredForeground:
         SetPause(Reason::Background, false);
         break;
+      case Kind::Exposed:
+        m_exposed = true;
+        break;
       case Kind::PointerDown:
       case Kind::PointerMove:
       case Kind::PointerUp:

@@ -22,6 +22,13 @@ class WindowEvents {
   // The drawable height in pixels, to turn top-left pointer positions over; resize events keep
   // it up to date.
   void SetDrawableHeight(int heightPixels) { m_height = heightPixels; }
+  // Whether the window asked to be drawn again since the last call (it was uncovered); the loop
+  // redraws the still picture of a paused game with it.
+  bool TakeExposed() {
+    const bool exposed = m_exposed;
+    m_exposed = false;
+    return exposed;
+  }
   // Pointers pressed now (0 the mouse, other ids fingers).
   const std::vector<std::int64_t>& HeldPointers() const { return m_heldPointers; }
 
@@ -32,6 +39,7 @@ class WindowEvents {
   engine::EventPump& m_pump;
   appfw::FocusPause& m_pause;
   int m_height = 0;
+  bool m_exposed = false;
   engine::Vec2 m_lastPosition;
   std::vector<std::int64_t> m_heldPointers;
 };

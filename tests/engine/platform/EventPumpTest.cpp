@@ -65,6 +65,7 @@ TEST_F(EventPumpTest, WindowAndApplicationEventsAreTranslated) {
   PushWindow(SDL_WINDOWEVENT_RESTORED);
   PushType(SDL_APP_WILLENTERBACKGROUND);
   PushType(SDL_APP_DIDENTERFOREGROUND);
+  PushWindow(SDL_WINDOWEVENT_EXPOSED);
   PushWindow(SDL_WINDOWEVENT_MOVED, 5, 5);  // of no use to the game: dropped
   PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 800);
 
@@ -78,6 +79,7 @@ TEST_F(EventPumpTest, WindowAndApplicationEventsAreTranslated) {
       PlatformEventKind::Restored,
       PlatformEventKind::EnteringBackground,
       PlatformEventKind::EnteredForeground,
+      PlatformEventKind::Exposed,
       PlatformEventKind::Resized,
   };
   ASSERT_EQ(events.size(), expected.size());

@@ -97,7 +97,7 @@ TEST_F(WindowEventsTest, PointersReachTheInputAndOneHeldWhenFocusGoesIsReleased)
   EXPECT_TRUE(m_events.HeldPointers().empty());
 }
 
-TEST_F(WindowEventsTest, AResizeSetsTheScreenSizeAndAQuitEndsTheLoop) {
+TEST_F(WindowEventsTest, AResizeSetsTheScreenSizeAnUncoveringAsksForARedrawAndAQuitEndsTheLoop) {
   PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 720, 1280);
   EXPECT_TRUE(m_events.Pump());
   EXPECT_EQ(engine::Input::ScreenWidth(), 720);
@@ -106,6 +106,12 @@ TEST_F(WindowEventsTest, AResizeSetsTheScreenSizeAndAQuitEndsTheLoop) {
   EXPECT_TRUE(m_events.Pump());
   engine::Input::BeginFrame();
   EXPECT_FLOAT_EQ(engine::Input::Position().y, 1000.0f) << "turned over with the new height";
+
+  EXPECT_FALSE(m_events.TakeExposed());
+  PushWindow(SDL_WINDOWEVENT_EXPOSED);
+  EXPECT_TRUE(m_events.Pump());
+  EXPECT_TRUE(m_events.TakeExposed());
+  EXPECT_FALSE(m_events.TakeExposed()) << "one uncovering is one redraw";
 
   PushWindow(SDL_WINDOWEVENT_CLOSE);
   EXPECT_FALSE(m_events.Pump());
