@@ -606,7 +606,8 @@ void TweenManager::Update(float deltaSeconds, float unscaledDeltaSeconds) {
 // ---- killing ------------------------------------------------------------------------------------
 
 int TweenManager::Kill(const engine::Object& target, bool complete) {
-  const engine::HandleBase& handle = target.SelfHandle();
+  // A copy: completion callbacks may free the target while the loop still compares with it.
+  const engine::HandleBase handle = target.SelfHandle();
   int killed = 0;
   ++m_busy;
   // Callbacks may add records; those are not the target's.
@@ -770,10 +771,13 @@ void Tween::Play() {
 }
 
 void Tween::Kill(bool complete) {
-  if (m_manager == nullptr) return;
-  if (auto* r = m_manager->FindActive(*this)) {
-    m_manager->KillRecord(*r, complete);
-    m_manager->Sweep();
+  // Completion callbacks may free the handle itself (its owner, or a list of handles that grows),
+  // so nothing of it is read once they have run.
+  TweenManager* manager = m_manager;
+  if (manager == nullptr) return;
+  if (auto* r = manager->FindActive(*this)) {
+    manager->KillRecord(*r, complete);
+    manager->Sweep();
   }
 }
 

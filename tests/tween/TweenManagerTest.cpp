@@ -296,6 +296,30 @@ TEST_F(TweenManagerTest, StaleHandlesDoNothingEvenWhenTheirRecordIsReused) {
   Tween{}.Kill(true);  // an empty handle is harmless too
 }
 
+// Completion callbacks run inside Kill may free the very handle or target that Kill was called on.
+TEST_F(TweenManagerTest, KillSurvivesCallbacksThatFreeItsHandleOrItsTarget) {
+  std::vector<Tween> handles;
+  int made = 0;
+  handles.push_back(tweens.DelayedCall(1.0f, [&] {
+    for (int i = 0; i < 64; ++i, ++made)
+      handles.push_back(tweens.DelayedCall(1.0f, nullptr));  // moves the list
+  }));
+  handles.front().Kill(true);
+  EXPECT_EQ(made, 64);
+
+  auto icon = std::make_unique<engine::SceneObject>("Icon");
+  int completed = 0;
+  tweens.ScaleTo(icon->GetTransform(), {2, 2, 2}, 1.0f).OnComplete([&] {
+    ++completed;
+    icon.reset();
+  });
+  tweens.DelayedCall(1.0f, [&] { ++completed; }).SetTarget(*icon);
+  EXPECT_EQ(tweens.Kill(*icon, true), 2);  // the second finds its target gone: no callback
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(icon, nullptr);
+  EXPECT_EQ(tweens.ActiveCount(), 64u);
+}
+
 TEST_F(TweenManagerTest, PauseFreezesAndPlayContinues) {
   Tween t = tweens.ScaleTo(T(), {2, 2, 2}, 1.0f).SetEase(Ease::Linear);
   Frame(0.25f);
