@@ -38,6 +38,14 @@ float PunchWave(float t, int vibrato, float elasticity) {
   return amplitude * std::sin(within * 3.14159265358979323846f);
 }
 
+// The index of the pass that `passes` (time ÷ pass length) falls in, held to a range where the
+// pass counters cannot overflow (a pass of almost no length, or an endless run after a long time).
+std::int64_t PassIndex(double passes) {
+  constexpr double MaxPass = 1e15;
+  if (!(passes > 0.0)) return 0;  // NaN included
+  return static_cast<std::int64_t>(std::floor(std::min(passes, MaxPass)));
+}
+
 float Blend(float a, float b, float e) {
   if (e == 0.0f) return a;
   if (e == 1.0f) return b;  // the end value exactly, whatever the rounding of a + (b − a)
@@ -462,7 +470,7 @@ bool TweenManager::SeekSequence(Record& r, float elapsed) {
     return true;
   }
   const bool finished = ReachedEnd(r, elapsed);
-  auto pass = static_cast<std::int64_t>(std::floor(static_cast<double>(t) / static_cast<double>(length)));
+  std::int64_t pass = PassIndex(static_cast<double>(t) / static_cast<double>(length));
   if (r.loops > 0) pass = std::min<std::int64_t>(pass, r.loops - 1);
   r.pass = std::max(r.pass, pass - MaxPassesCaughtUp);
   // Passes that ended since the last update finish their steps, then start over.
@@ -549,7 +557,7 @@ void TweenManager::Finish(Record& r) {
   if (r.loops < 0) {  // an endless tween ends the pass it is in
     std::int64_t pass = r.pass;
     if (r.kind != Kind::Sequence && r.duration > 0.0f && r.elapsed > r.delay) {
-      pass = static_cast<std::int64_t>(std::floor((r.elapsed - r.delay) / r.duration));
+      pass = PassIndex(static_cast<double>(r.elapsed - r.delay) / static_cast<double>(r.duration));
     }
     r.loops = static_cast<int>(std::min<std::int64_t>(pass + 1, std::numeric_limits<int>::max()));
   }

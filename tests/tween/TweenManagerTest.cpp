@@ -277,6 +277,20 @@ TEST_F(TweenManagerTest, KillStopsWithoutCallbacksAndKillCompleteJumpsToTheEnd) 
   EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
+TEST_F(TweenManagerTest, EndlessRunsOfPassesWithAlmostNoLengthStayBounded) {
+  int calls = 0;
+  Sequence flicker = tweens.NewSequence();
+  flicker.AppendInterval(1e-30f).AppendCallback([&] { ++calls; }).SetLoops(-1);
+  Tween spin = tweens.ScaleTo(T(), {2, 2, 2}, 1e-30f).SetLoops(-1, LoopType::Yoyo);
+  Frame(1.0f);  // some 10^30 passes in one update
+  EXPECT_GE(calls, 1);
+  EXPECT_LE(calls, 65);  // the passes skipped in a stall are not all caught up
+  spin.Kill(true);
+  flicker.Kill(true);
+  EXPECT_FALSE(spin.IsActive());
+  EXPECT_FALSE(flicker.IsActive());
+}
+
 TEST_F(TweenManagerTest, StaleHandlesDoNothingEvenWhenTheirRecordIsReused) {
   Tween finished = tweens.DelayedCall(0.0f, [] {});
   Frame(0.0f);
