@@ -62,6 +62,7 @@ struct Collider::Native {
   btTransform localPose = btTransform::getIdentity();  // relative to the body's object
   Vec3 scale{1, 1, 1};                                 // the object's lossy scale the shape was built with
   std::uint64_t signature = 0;                         // ChainSignature when last placed
+  float thinnest = 0.0f;                               // the shape's smallest extent, world units
   bool queued = false;                                 // waiting in the pending list
 };
 
@@ -77,8 +78,9 @@ struct Rigidbody::Native {
   std::vector<CharacterJoint::Native*> joints;  // joints holding this body (either end)
   std::uint64_t signature = 0;                  // ChainSignature after the last placement or write-back
   Vec3 scale{1, 1, 1};                          // its object's lossy scale at the last rebuild
-  bool queued = false;                          // needs a rebuild before the next step
-  bool forcesQueued = false;                    // in the list of bodies with forces for the next step
+  btTransform stepStart = btTransform::getIdentity();  // its pose when the last step began
+  bool queued = false;                                 // needs a rebuild before the next step
+  bool forcesQueued = false;                           // in the list of bodies with forces for the next step
 };
 
 struct CharacterJoint::Native {

@@ -207,6 +207,9 @@ void PhysicsWorld::Impl::ApplyChanges(float seconds) {
         [](const Rigidbody::Native* x, const Rigidbody::Native* y) { return x->depth < y->depth; });
     orderDirty = false;
   }
+  // Where the step finds each dynamic body (code's placements included): its motion from here is
+  // the step's own, which the sweep after it covers.
+  for (Rigidbody::Native* b : dynamicOrder) b->stepStart = b->body->getWorldTransform();
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -218,6 +221,66 @@ void PhysicsWorld::Impl::WriteBack() {
     t.SetPosition(FromBt(pose.getOrigin()));
     t.SetRotation(FromBt(pose.getRotation()));
     b->signature = ChainSignature(b->component->Owner(), nullptr);
+  }
+}
+
+void PhysicsWorld::Impl::AddHit(Collider::Native* a, Collider::Native* b, bool touching,
+                                const btVector3& point, btVector3 normalTowardA) {
+  if (a->serial > b->serial) {
+    std::swap(a, b);
+    normalTowardA = -normalTowardA;
+  }
+  const std::uint64_t key = (static_cast<std::uint64_t>(a->serial) << 32) | b->serial;
+  if (!hits.empty() && hits.back().key == key) {
+    if (touching && !hits.back().touching) {
+      hits.back().touching = true;
+      hits.back().point = point;
+      hits.back().normalTowardA = normalTowardA;
+    }
+    return;
+  }
+  hits.push_back({key, a, b, touching, point, normalTowardA});
+}
+
+void PhysicsWorld::Impl::SweepFastBodies() {
+  struct Callback final : btCollisionWorld::ConvexResultCallback {
+    Impl* impl = nullptr;
+    Collider::Native* self = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0) return false;
+      return OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != self->body;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool /*normalInWorldSpace*/) override {
+      const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+      Collider::Native* other = ColliderOf(result.m_hitCollisionObject, child);
+      if (other != nullptr && other != self &&
+          (self->component->IsTrigger() || other->component->IsTrigger())) {
+        impl->AddHit(self, other, true, btVector3(0, 0, 0), btVector3(0, 0, 0));
+      }
+      return m_closestHitFraction;  // every collider on the way counts, not only the first
+    }
+  };
+  for (Rigidbody::Native* b : dynamicOrder) {
+    if (!b->inWorld) continue;
+    const btTransform& end = b->body->getWorldTransform();
+    const btScalar moved = (end.getOrigin() - b->stepStart.getOrigin()).length();
+    if (!(moved > 0)) continue;
+    // A collider that moved less than its own thickness overlapped, at one of the two poses,
+    // everything it passed; only a thinner one can have skipped over something.
+    const auto sweep = [&](Collider::Native& c, int meets) {
+      if (moved < c.thinnest) return;
+      Callback callback;
+      callback.impl = this;
+      callback.self = &c;
+      callback.m_collisionFilterGroup = c.component->IsTrigger() ? BodyTrigger : DynamicSolid;
+      callback.m_collisionFilterMask = meets;
+      world.convexSweepTest(static_cast<const btConvexShape*>(c.shape.get()), b->stepStart * c.localPose,
+                            end * c.localPose, callback);
+    };
+    // Solid pairs are the simulation's to resolve; the sweep looks for trigger contacts only.
+    for (Collider::Native* c : b->solids) sweep(*c, StaticTrigger | BodyTrigger);
+    for (Collider::Native* c : b->triggers) sweep(*c, MaskOf(BodyTrigger));
   }
 }
 
@@ -235,25 +298,13 @@ void PhysicsWorld::Impl::ScanContacts() {
       Collider::Native* a = ColliderOf(objectA, point.m_index0);
       Collider::Native* b = ColliderOf(objectB, point.m_index1);
       if (a == nullptr || b == nullptr || a == b) continue;
-      btVector3 normal = point.m_normalWorldOnB;  // from B toward A
-      if (a->serial > b->serial) {
-        std::swap(a, b);
-        normal = -normal;
-      }
-      const std::uint64_t key = (static_cast<std::uint64_t>(a->serial) << 32) | b->serial;
-      const bool touching = point.getDistance() <= 0;
-      if (!hits.empty() && hits.back().key == key) {
-        if (touching && !hits.back().touching) {
-          hits.back().touching = true;
-          hits.back().point = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5);
-          hits.back().normalTowardA = normal;
-        }
-        continue;
-      }
-      hits.push_back({key, a, b, touching,
-                      (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5), normal});
+      // m_normalWorldOnB points from B toward A.
+      AddHit(a, b, point.getDistance() <= 0,
+             (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5),
+             point.m_normalWorldOnB);
     }
   }
+  SweepFastBodies();
   std::sort(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) {
     return x.key < y.key || (x.key == y.key && x.touching && !y.touching);
   });

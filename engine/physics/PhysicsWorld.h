@@ -17,6 +17,9 @@
 //   (kinematic or dynamic); static triggers meet bodies' colliders, never static colliders;
 // - collision contact: two solid colliders of which at least one belongs to a dynamic body;
 // - colliders of the same body never meet.
+// A dynamic body's motion within a step is swept: a trigger pair it passed through between two
+// steps (a fast runner and a thin gate) begins then, though no step saw the two overlap. Being
+// placed by code (a Transform or SetPosition) is a jump, not a pass, and is not swept.
 //
 // Ownership: the World owns its physics world (World::AdoptSystem); it is made on demand by the
 // first body, collider or joint that joins, and goes after every scene object of the world.

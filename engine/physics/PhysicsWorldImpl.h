@@ -130,6 +130,11 @@ struct PhysicsWorld::Impl {
   void FollowTransforms();
   void WriteBack();
   void ScanContacts();
+  // Adds to `hits` the trigger pairs that a fast dynamic body's colliders passed through between
+  // the two poses the step saw (stepStart and now), which the overlap test alone would miss.
+  void SweepFastBodies();
+  void AddHit(Collider::Native* a, Collider::Native* b, bool touching, const btVector3& point,
+              btVector3 normalTowardA);
 
   PhysicsWorld& self;
   btDefaultCollisionConfiguration configuration;

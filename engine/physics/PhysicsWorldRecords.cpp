@@ -95,6 +95,13 @@ void PhysicsWorld::Impl::PlaceCollider(Collider::Native& c) {
   const SceneObject& owner = component.Owner();
   c.shape = BuildShape(component);
   c.scale = owner.GetTransform().LossyScale();
+  {
+    btVector3 low;
+    btVector3 high;
+    c.shape->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 extent = high - low;
+    c.thinnest = extent[extent.minAxis()];
+  }
   Rigidbody::Native* body = FindBody(owner);
   c.body = body;
   if (body != nullptr && !component.IsTrigger()) {

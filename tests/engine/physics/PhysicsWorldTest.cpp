@@ -78,6 +78,45 @@ TEST(PhysicsContacts, WhichOverlappingPairsReportWhat) {
   }
 }
 
+// A runner faster than its own and the gate's thickness per step skips over the gate between two
+// steps; it must still report passing through, once. Placing it across the gate by code is a
+// teleport, not a pass.
+TEST(PhysicsContacts, FastBodyPassingAThinTriggerReportsItOnce) {
+  struct Case {
+    const char* name;
+    bool runnerTrigger;
+    float runnerDepth;
+    float gateDepth;
+    float speed;  // world units per second; a step of 0.02 s moves speed / 50
+  };
+  const Case cases[] = {
+      {"thin trigger through a thin gate", true, 0.2f, 0.1f, 40},
+      {"solid through a thin gate", false, 0.2f, 0.1f, 40},
+      {"thick trigger, far faster", true, 1.0f, 0.5f, 200},
+  };
+  for (const Case& c : cases) {
+    // Starting points spread over one step's travel, so the gate falls anywhere between two steps.
+    for (int start = 0; start < 8; ++start) {
+      SCOPED_TRACE(std::string(c.name) + ", start " + std::to_string(start));
+      PhysicsScene s;
+      SceneObject& gate = s.Box("Gate", {0, 0, 0}, Motion::Static, true, {4, 4, c.gateDepth});
+      const float z = -3.0f - c.speed * engine::Time::FixedDeltaTime() * static_cast<float>(start) / 8.0f;
+      SceneObject& runner =
+          s.Box("Runner", {0, 0, z}, Motion::Dynamic, c.runnerTrigger, {1, 1, c.runnerDepth});
+      s.Steps(1);
+      PhysicsScene::Body(runner).SetVelocity({0, 0, c.speed});
+      s.Steps(static_cast<int>(6.0f / (c.speed * engine::Time::FixedDeltaTime())) + 2);
+      ASSERT_GT(runner.GetTransform().Position().z, 3.0f);
+      EXPECT_EQ(PhysicsScene::Log(gate).Triggers(), 1);
+      EXPECT_EQ(PhysicsScene::Log(runner).Triggers(), 1);
+      PhysicsScene::Body(runner).SetVelocity({});
+      PhysicsScene::Body(runner).SetPosition({0, 0, -3});
+      s.Steps(2);
+      EXPECT_EQ(PhysicsScene::Log(gate).Triggers(), 1) << "placed back across the gate: no pass";
+    }
+  }
+}
+
 TEST(PhysicsContacts, ColliderOnChildReachesItsObjectAndTheBodyObject) {
   PhysicsScene s;
   SceneObject& player = s.scene.CreateObject("Player");
@@ -316,11 +355,16 @@ TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
   for (int i = 0; i < 20; ++i) s.Box("Coin" + std::to_string(i), {0, 0.5f, 1.0f * i}, Motion::Static, true);
   for (int i = 0; i < 5; ++i) s.Box("Crate" + std::to_string(i), {3, 0.5f + 1.0f * i, 0}, Motion::Dynamic);
   SceneObject& runner = s.Ball("Runner", {0, 0.5f, -2}, Motion::Kinematic, true);
+  // Fast enough to be swept through the coins each step; it overtakes the runner on the way.
+  SceneObject& dash = s.Ball("Dash", {0, 0.5f, -30}, Motion::Dynamic, false, 0.1f);
+  PhysicsScene::Body(dash).SetUseGravity(false);
+  PhysicsScene::Body(dash).SetVelocity({0, 0, 40});
   for (const auto& root : s.scene.Roots()) {
     const auto* log = root->GetComponent<physicstest::ContactLog>();
     if (log != nullptr) s.world.Destroy(*const_cast<physicstest::ContactLog*>(log));
   }
   auto& counter = runner.AddComponent<ContactCounter>();
+  auto& dashCounter = dash.AddComponent<ContactCounter>();
   auto& physics = s.Physics();
   s.Steps(5);
   const auto before = physics.Stats().dispatchedContacts;
@@ -334,6 +378,7 @@ TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
   }
   EXPECT_GT(physics.Stats().dispatchedContacts, before + 10) << "the runner passed through the coins";
   EXPECT_GE(counter.contacts, 20);
+  EXPECT_EQ(dashCounter.contacts, 21) << "the dash passed every coin and the runner once";
 }
 
 // Bodies and colliders switched on and off, re-parented, retyped, destroyed and made anew at
