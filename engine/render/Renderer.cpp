@@ -501,9 +501,15 @@ void Renderer::Impl::DrawLabels(RenderStats& frame, Vec3 right, Vec3 up) {
 }
 
 void Renderer::Impl::PostRender(Camera& camera) {
-  for (const auto& component : camera.Owner().Components()) {
+  // By index, over the components there were when the camera finished: a listener may add
+  // components to the camera's object (growing the list under a range loop); those new ones
+  // first hear of the next frame.
+  const auto& components = camera.Owner().Components();
+  const std::size_t count = components.size();
+  for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+    Component* component = components[i].get();
     if (!component->IsActiveAndEnabled()) continue;
-    if (auto* listener = dynamic_cast<PostRenderListener*>(component.get())) listener->OnPostRender(camera);
+    if (auto* listener = dynamic_cast<PostRenderListener*>(component)) listener->OnPostRender(camera);
   }
 }
 

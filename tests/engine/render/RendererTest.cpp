@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Draw2D.h"
@@ -251,6 +252,38 @@ TEST_F(RendererTest, PostRenderListenersOnTheCameraDrawMeshesImmediately) {
   engine::Graphics::DrawMeshNow(*engine::Mesh::Builtin("Box"), {0, 0, 3}, engine::Quat::Identity());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "pass 1"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "outside a camera"));
+}
+
+class PostRenderCounter : public engine::Component, public engine::PostRenderListener {
+ public:
+  int calls = 0;
+  void OnPostRender(engine::Camera& /*camera*/) override { ++calls; }
+};
+
+// Adds listeners to the camera's object from inside its own call, enough to move the list.
+class PostRenderSpawner : public PostRenderCounter {
+ public:
+  std::vector<PostRenderCounter*> spawned;
+  void OnPostRender(engine::Camera& camera) override {
+    PostRenderCounter::OnPostRender(camera);
+    if (spawned.empty())
+      for (int i = 0; i < 16; ++i) spawned.push_back(&camera.Owner().AddComponent<PostRenderCounter>());
+  }
+};
+
+TEST_F(RendererTest, ListenersAddedDuringPostRenderAreFirstCalledInTheNextFrame) {
+  engine::Camera& camera = AddCamera();
+  auto& spawner = camera.Owner().AddComponent<PostRenderSpawner>();
+  auto& after = camera.Owner().AddComponent<PostRenderCounter>();  // walked after the list moved
+  Frame();
+  EXPECT_EQ(spawner.calls, 1);
+  EXPECT_EQ(after.calls, 1);
+  ASSERT_EQ(spawner.spawned.size(), 16u);
+  for (const PostRenderCounter* added : spawner.spawned) EXPECT_EQ(added->calls, 0);
+  Frame();
+  EXPECT_EQ(spawner.calls, 2);
+  EXPECT_EQ(after.calls, 2);
+  for (const PostRenderCounter* added : spawner.spawned) EXPECT_EQ(added->calls, 1);
 }
 
 TEST_F(RendererTest, QualityLevelScalesTheRenderTargetButNotTheScreen) {
