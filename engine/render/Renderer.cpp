@@ -687,15 +687,13 @@ void Renderer::ReadPixels(Image& out) const {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL's rows start at the bottom; images start at the top.
+  // GL's rows start at the bottom; images start at the top. Swapped in place, so reading into a
+  // reused image (a screenshot every frame) allocates nothing.
   const std::size_t row = static_cast<std::size_t>(out.width) * 4;
-  std::vector<std::uint8_t> swap(row);
   for (int y = 0; y < out.height / 2; ++y) {
     std::uint8_t* top = out.rgba.data() + static_cast<std::size_t>(y) * row;
     std::uint8_t* bottom = out.rgba.data() + static_cast<std::size_t>(out.height - 1 - y) * row;
-    std::memcpy(swap.data(), top, row);
-    std::memcpy(top, bottom, row);
-    std::memcpy(bottom, swap.data(), row);
+    std::swap_ranges(top, top + row, bottom);
   }
 }
 

@@ -360,10 +360,22 @@ TEST_F(RendererTest, WarmFramesAllocateNothing) {
     }
   } caption;
   engine::Draw2D::AddOverlayDrawer(caption);
-  for (int i = 0; i < 3; ++i) renderer->RenderFrame(*world);
+  // Immediate draws after the camera, as the start-up drawing test makes every frame.
+  auto& probe = engine::Camera::Main()->Owner().AddComponent<ImmediateBox>();
+  probe.material.color = Color{0, 1, 0, 1};
+  // A screenshot of every frame into the same picture.
+  Image shot;
+  for (int i = 0; i < 3; ++i) {
+    renderer->RenderFrame(*world);
+    renderer->ReadPixels(shot);
+  }
   testsupport::AllocationScope scope;
-  for (int i = 0; i < 5; ++i) renderer->RenderFrame(*world);
+  for (int i = 0; i < 5; ++i) {
+    renderer->RenderFrame(*world);
+    renderer->ReadPixels(shot);
+  }
   EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_EQ(probe.draws, 8 * 100);
   EXPECT_GT(renderer->LastFrameStats().particles, 0);
   EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 30);
 }
