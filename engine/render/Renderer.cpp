@@ -577,6 +577,9 @@ Draw2D& Renderer::Overlay() {
 void Renderer::RenderFrame(World& /*world*/) {
   Impl& impl = *m_impl;
   RenderStats frame;
+  // Its GL objects live in its own context: another one made since (a second window, a probe)
+  // must not receive this frame.
+  if (GraphicsContext::Current() != &m_context) m_context.MakeCurrent();
   if (!impl.ready) {
     m_stats = frame;
     return;
@@ -675,6 +678,7 @@ Image Renderer::ReadPixels() const {
 
 void Renderer::ReadPixels(Image& out) const {
   const Impl& impl = *m_impl;
+  if (GraphicsContext::Current() != &m_context) m_context.MakeCurrent();
   out.width = impl.screenWidth;
   out.height = impl.screenHeight;
   out.rgba.resize(static_cast<std::size_t>(std::max(out.width, 0)) *

@@ -286,6 +286,56 @@ TEST_F(RendererTest, ListenersAddedDuringPostRenderAreFirstCalledInTheNextFrame)
   for (const PostRenderCounter* added : spawner.spawned) EXPECT_EQ(added->calls, 1);
 }
 
+// GPU copies belong to one context. The process-wide caches (a loaded texture, the font's
+// glyphs, the built-in meshes) draw again in a context made after the first is gone, and a
+// renderer draws into its own context even when another one was made current since.
+TEST_F(RendererTest, CachedTexturesAndGlyphsDrawInEveryContext) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  testsupport::TempDir dir;
+  Image red{2, 2, {}};
+  for (int i = 0; i < 4; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+  ASSERT_TRUE(engine::WritePng(dir.Path() / "red.png", red));
+  MeshRenderer& box = AddMesh("Box", {0, 0, 5}, 2.0f, Color{1, 1, 0, 1});
+  box.Materials()[0].texture = (dir.Path() / "red.png").string();
+  class Caption : public engine::OverlayDrawer {
+   public:
+    void DrawOverlay(engine::Draw2D& d) override {
+      d.DrawText(nullptr, 48, "第12关", {0, 0, Width, 100}, Color::White(),
+                 engine::TextAlignment::MiddleCenter);
+    }
+  } caption;
+  engine::Draw2D::AddOverlayDrawer(caption);
+  const auto check = [&](const char* when) {
+    const Image frame = Frame();
+    EXPECT_TRUE(Near(At(frame, Width / 2, Height / 2), {255, 0, 0, 255}))
+        << when << ": " << Describe(At(frame, Width / 2, Height / 2));
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < Width; ++x) ink += Brightness(At(frame, x, y)) > 600 ? 1 : 0;
+    EXPECT_GT(ink, 200) << when << ": the caption's glyphs";
+  };
+  check("first context");
+
+  renderer.reset();
+  context.reset();
+  engine::GraphicsContextOptions options;
+  options.hidden = true;
+  options.width = Width;
+  options.height = Height;
+  context = engine::GraphicsContext::Create(options);
+  ASSERT_NE(context, nullptr);
+  renderer = std::make_unique<engine::Renderer>(*context);
+  check("a new context after the first is gone");
+
+  options.width = options.height = 16;
+  auto other = engine::GraphicsContext::Create(options);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(engine::GraphicsContext::Current(), other.get());
+  check("another context current");
+  EXPECT_EQ(engine::GraphicsContext::Current(), context.get());
+}
+
 TEST_F(RendererTest, QualityLevelScalesTheRenderTargetButNotTheScreen) {
   AddCamera();
   AddLight({0, 0, 0});
