@@ -13,8 +13,9 @@ struct Ray {
   Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-// A perspective camera looking along its object's +z. Document fields: "fieldOfView" (vertical,
-// degrees), "nearClip", "farClip" (world units), "clearColor", "depth" (lower renders first).
+// A perspective camera looking along its object's +z; the frame is drawn by Camera::Main() alone.
+// Document fields: "fieldOfView" (vertical, degrees), "nearClip", "farClip" (world units),
+// "clearColor".
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;

@@ -11,7 +11,7 @@ class Mesh;
 class Graphics {
  public:
   // Draws `mesh` at a world position and rotation (unit scale). Ignored (logged once) outside a
-  // camera's rendering or before any SetPass.
+  // camera's rendering or before any SetPass; ignored without a renderer.
   static void DrawMeshNow(const Mesh& mesh, Vec3 position, Quat rotation);
 };
 

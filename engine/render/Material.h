@@ -21,7 +21,7 @@ class Material {
 
   // Makes this material the one immediate draws use (Graphics::DrawMeshNow) on the current
   // renderer: its shader, colour and texture. Only pass 0 exists. False (logged) without a
-  // renderer in its frame or for another pass.
+  // renderer or for another pass; outside a camera's rendering the draws that follow are ignored.
   bool SetPass(int pass) const;
   // The loaded texture, or null when there is none or it failed to load (logged once). The
   // lookup is remembered until `texture` changes, so drawing does not search the cache.

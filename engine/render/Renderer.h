@@ -26,7 +26,8 @@ struct RenderStats {
 // overlays, see Draw2D.h) draws at full resolution. Mesh renderers outside the view are culled;
 // the rest are batched by mesh and texture into instanced draws (each instance carries its matrix
 // and colour; one instance upload per frame). Particles draw after the meshes as camera-facing
-// blended quads, in one draw. Main thread only; the context must outlive the renderer.
+// blended quads, in one draw. Main thread only; the context must outlive the renderer, and a
+// frame or read-back makes it current first when another context was made current since.
 class Renderer : public WorldSystem {
  public:
   explicit Renderer(GraphicsContext& context);
