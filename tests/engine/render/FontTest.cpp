@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -87,6 +91,30 @@ TEST(Font, MissingOrBrokenFileIsLoggedByName) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/nonexistent/nowhere.ttf"));
   EXPECT_EQ(Font::Load(BRINDLE_FIXTURES_DIR "/render/not_a_font.ttf"), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not_a_font.ttf"));
+}
+
+// In a fresh process, since the game's font is looked up once per process.
+TEST(FontDeathTest, MissingGameFontIsLoggedOnceAndTextDrawsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool passed = false;
+        {
+          testsupport::TempDir assets;  // removed before the exit below
+          engine::Paths::SetAssetsDir(assets.Path());
+          engine::LogCapture log;
+          const bool none = Font::Default() == nullptr && Font::Default() == nullptr;
+          const bool once = log.Count(engine::LogLevel::Error) == 1 &&
+                            log.Contains(engine::LogLevel::Error, "brindle-ui.ttf");
+          engine::Draw2D draw;
+          draw.Begin(100, 100);
+          draw.DrawText(nullptr, 20, "第12关", {0, 0, 100, 100}, engine::Color::White());
+          draw.Flush();  // nothing was queued: no GL is touched
+          passed = none && once && draw.DrawCalls() == 0;
+        }
+        std::_Exit(passed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "brindle-ui.ttf");
 }
 
 // The committed font and the committed list of shown characters must not drift apart.
