@@ -9,6 +9,11 @@
 
 namespace engine {
 
+std::string CurrentVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr ? driver : "";
+}
+
 EventPump::EventPump() {
   m_events.reserve(64);
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {

@@ -7,6 +7,7 @@
 // renderer, focus pause). Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -38,6 +39,11 @@ struct PlatformEvent {
   int width = 0;  // Resized: the drawable size in pixels
   int height = 0;
 };
+
+// The platform's video driver in use ("x11", "wayland", "offscreen", ...), or empty while no window
+// was made. Without a reachable display the platform quietly falls back to its offscreen driver,
+// whose windows nobody sees; the runner asks this after making its window to tell the two apart.
+std::string CurrentVideoDriver();
 
 class EventPump {
  public:

@@ -38,6 +38,11 @@ std::string Summary(std::int64_t framesRun) {
   return line.str();
 }
 
+bool ShowsWindows(std::string_view videoDriver) {
+  // The test and CI drivers draw nowhere a player could see.
+  return videoDriver != "offscreen" && videoDriver != "dummy";
+}
+
 bool DisplayAvailable() {
 #if defined(__ANDROID__)
   return true;
@@ -48,8 +53,7 @@ bool DisplayAvailable() {
   };
   if (set("SDL_VIDEODRIVER")) {
     const std::string_view driver = std::getenv("SDL_VIDEODRIVER");
-    // The test and CI drivers draw nowhere a player could see.
-    if (driver == "offscreen" || driver == "dummy") return false;
+    if (!ShowsWindows(driver)) return false;
     if (driver != "x11" && driver != "wayland") return true;  // a console display (kmsdrm, ...)
   }
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
@@ -117,6 +121,14 @@ RunResult RunWindowed(const RunSettings& settings) {
   std::unique_ptr<engine::GraphicsContext> context = engine::GraphicsContext::Create(options);
   if (!context) {
     engine::Log::Info("brindle: the window cannot be opened; playing headless");
+    return RunHeadlessInstead(settings);
+  }
+  // A display that is named but cannot be reached (a stale DISPLAY) leaves the platform on its
+  // offscreen driver: the window would be seen by nobody and, without a frame count, never closed.
+  if (const std::string driver = engine::CurrentVideoDriver(); !ShowsWindows(driver)) {
+    context.reset();
+    engine::Log::Info("brindle: no display could be reached (the video driver is " + driver +
+                      "); playing headless");
     return RunHeadlessInstead(settings);
   }
   engine::Log::Info("brindle: playing in a window (" + context->RendererName() + ")");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Brindle {
 
@@ -39,14 +40,17 @@ RunResult RunHeadless(const RunSettings& settings);
 // Plays the game in a window (540 x 960, resizable) with real frame time and the audio device
 // (silent, with a warning, when none opens), until the window is closed, the game asks to quit or
 // the frame count (when not negative) is reached. The window pauses the game while it is out of
-// focus, minimised or in the background (appfw/base/FocusPause.h). Without a display, or when no
-// window can be made, says so in one log line and plays headless instead (frames: the count
+// focus, minimised or in the background (appfw/base/FocusPause.h). Without a display, when no
+// window can be made, or when the display named cannot be reached (the platform would fall back
+// to a window nobody sees), says so in one log line and plays headless instead (frames: the count
 // given, or 600 when it was negative).
 RunResult RunWindowed(const RunSettings& settings);
 
 // Whether a display is there to open a window on: DISPLAY or WAYLAND_DISPLAY is set, or SDL was
 // pointed at a video driver explicitly (SDL_VIDEODRIVER).
 bool DisplayAvailable();
+// Whether windows of the named video driver appear on a screen ("offscreen" and "dummy" do not).
+bool ShowsWindows(std::string_view videoDriver);
 
 // The summary line of the game as it stands now, after `framesRun` frames.
 std::string Summary(std::int64_t framesRun);

@@ -26,9 +26,26 @@ a=$("$bin" --headless --frames 30 --seed 7 --data-dir "$work/data" 2>/dev/null)
 b=$("$bin" --headless --frames 30 --seed 7 --data-dir "$work/data" 2>/dev/null)
 [[ "$a" == "$b" ]] || fail "two runs with one seed differ: '$a' vs '$b'"
 
-# Without --headless and without a window it says it plays headless.
-"$bin" --frames 5 --data-dir "$work/data" >/dev/null 2>"$work/err" || fail "windowless run failed"
+# Without --headless and without a display it says it plays headless (the developer's own display,
+# if any, is left out of it).
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 5 --data-dir "$work/data" \
+  >/dev/null 2>"$work/err" || fail "windowless run failed"
 grep -q 'playing headless' "$work/err" || fail "windowless run did not say it plays headless"
+
+# A display that is named but not there: the platform would fall back to a window nobody sees,
+# which without --frames would never close. The run must say it plays headless instead, and a
+# plain run (no --frames) must end by itself.
+n=59000
+while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
+for args in "--frames 5" ""; do
+  # shellcheck disable=SC2086
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" "$bin" $args --data-dir "$work/data" \
+    >"$work/out" 2>"$work/err" || fail "run with an unreachable display ($args) failed: $(cat "$work/err")"
+  grep -q 'playing headless' "$work/err" || fail "an unreachable display ($args) did not fall back to headless"
+  grep -q 'playing in a window' "$work/err" && fail "an unreachable display ($args) was taken for a window"
+  expected=${args:-"--frames 600"}
+  grep -q "^summary: frames=${expected#--frames }" "$work/out" || fail "unexpected summary: $(cat "$work/out")"
+done
 
 # Bad command lines are refused with the reason.
 "$bin" --frames nope >/dev/null 2>"$work/err"
