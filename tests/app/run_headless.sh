@@ -35,11 +35,13 @@ grep -q 'playing headless' "$work/err" || fail "windowless run did not say it pl
 # A display that is named but not there: the platform would fall back to a window nobody sees,
 # which without --frames would never close. The run must say it plays headless instead, and a
 # plain run (no --frames) must end by itself.
+# The window system layer tries the message bus on the way, whose buffer stays for the process.
+lsan="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$src/tests/fixtures/app/window-leaks.supp"
 n=59000
 while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
 for args in "--frames 5" ""; do
   # shellcheck disable=SC2086
-  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" "$bin" $args --data-dir "$work/data" \
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$n" LSAN_OPTIONS="$lsan" "$bin" $args --data-dir "$work/data" \
     >"$work/out" 2>"$work/err" || fail "run with an unreachable display ($args) failed: $(cat "$work/err")"
   grep -q 'playing headless' "$work/err" || fail "an unreachable display ($args) did not fall back to headless"
   grep -q 'playing in a window' "$work/err" && fail "an unreachable display ($args) was taken for a window"
