@@ -232,6 +232,11 @@ std::size_t ResourceComponent::LoadingCount() const {
   return m_impl->requests.size();
 }
 
+std::size_t ResourceComponent::CompletedCount() const {
+  const std::lock_guard lock(m_impl->mutex);
+  return m_impl->done.size();
+}
+
 engine::TemplateLibrary& ResourceComponent::Templates() {
   return m_impl->templates;
 }

@@ -79,6 +79,8 @@ class ResourceComponent final : public FrameworkComponent {
   bool HasAsset(std::string_view assetName) const;
   // Loads still waiting or reading.
   std::size_t LoadingCount() const;
+  // Loads the reader has finished whose results wait for the next delivery.
+  std::size_t CompletedCount() const;
 
   // The parsed templates of loaded ".prefab" assets. Nested templates are read through the
   // same source.

@@ -609,10 +609,13 @@ TEST_F(UIComponentTest, ADestroyedFormInstanceLeavesItsGroup) {
 
 TEST_F(UIComponentTest, WithoutAResourceComponentOpeningFailsAndALateLoadFindsNoManager) {
   // A load that arrives while the form manager is on its way out, or after it went, is dropped.
-  // The pause lets the reader finish first, so the result comes in the frame the manager dies.
+  // Waiting for the reader to finish first makes the result come in the frame the manager dies.
   m_ui->OpenUIForm(FormA, "Default");
   m_world->Destroy(*m_ui);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 2000 && m_resource->CompletedCount() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(m_resource->CompletedCount(), 1u);
   Frame();
   ASSERT_EQ(appfw::FrameworkRegistry::Get<UIComponent>(), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return m_resource->LoadingCount() == 0; }));
