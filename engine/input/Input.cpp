@@ -5,6 +5,18 @@
 namespace engine {
 namespace {
 
+struct QueuedKey {
+  Key key;
+  bool down;
+  bool all;  // every key up
+};
+
+constexpr std::uint8_t Bit(Key key) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(key));
+}
+constexpr std::uint8_t LeftKeys = Bit(Key::Left) | Bit(Key::A);
+constexpr std::uint8_t RightKeys = Bit(Key::Right) | Bit(Key::D);
+
 struct QueuedEvent {
   PointerEventKind kind;
   Vec2 position;
@@ -17,6 +29,9 @@ constexpr int DefaultScreenHeight = 1920;
 struct InputState {
   std::vector<QueuedEvent> queue;
   std::vector<PointerSample> samples;
+  std::vector<QueuedKey> keyQueue;
+  std::uint8_t heldKeys = 0;  // one bit per Key
+  bool steerReleased = false;
   bool pressed = false;
   bool released = false;
   bool held = false;
@@ -71,6 +86,24 @@ void Input::InjectPointerUp(Vec2 position, std::int64_t source) {
   State().queue.push_back({PointerEventKind::Up, position, source});
 }
 
+void Input::InjectKeyDown(Key key) {
+  State().keyQueue.push_back({key, true, false});
+}
+void Input::InjectKeyUp(Key key) {
+  State().keyQueue.push_back({key, false, false});
+}
+void Input::InjectAllKeysUp() {
+  State().keyQueue.push_back({Key::Left, false, true});
+}
+
+int Input::SteerAxis() {
+  const std::uint8_t held = State().heldKeys;
+  return ((held & RightKeys) != 0 ? 1 : 0) - ((held & LeftKeys) != 0 ? 1 : 0);
+}
+bool Input::SteerReleasedThisFrame() {
+  return State().steerReleased;
+}
+
 Vec2 Input::FromTopLeft(Vec2 topLeftPosition, int heightPixels) {
   return {topLeftPosition.x, static_cast<float>(heightPixels) - topLeftPosition.y};
 }
@@ -104,6 +137,22 @@ void Input::BeginFrame() {
     s.samples.push_back({e.kind, e.position});
   }
   s.queue.clear();
+
+  // Released when a key steered during the frame and none does at its end; a hand-over from one
+  // key to another within one frame is no release.
+  bool steered = s.heldKeys != 0;
+  for (const QueuedKey& k : s.keyQueue) {
+    if (k.all) {
+      s.heldKeys = 0;
+    } else if (k.down) {
+      s.heldKeys |= Bit(k.key);
+    } else {
+      s.heldKeys &= static_cast<std::uint8_t>(~Bit(k.key));
+    }
+    steered = steered || s.heldKeys != 0;
+  }
+  s.steerReleased = steered && s.heldKeys == 0;
+  s.keyQueue.clear();
 }
 
 void Input::Reset() {
@@ -112,6 +161,9 @@ void Input::Reset() {
   s.samples.clear();
   s.pressed = false;
   s.released = false;
+  s.keyQueue.clear();
+  s.heldKeys = 0;
+  s.steerReleased = false;
   s.held = false;
   s.heldSource = MouseSource;
   s.position = {};

@@ -12,12 +12,16 @@
 // queued; BeginFrame, run by InputSystem in phase 1 of every frame, applies the queue in order. So
 // "pressed this frame" and "released this frame" hold for exactly the frame that sampled them,
 // even when the press and the release arrive between the same two frames. Main thread only.
+//
+// Steering keys (the Left / Right arrows and A / D) are queued and applied the same way: a key
+// held now counts from the frame that sampled its press to the frame that sampled its release.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Key.h"
 
 namespace engine {
 
@@ -55,6 +59,17 @@ class Input {
   static void InjectPointerDown(Vec2 position, std::int64_t source = MouseSource);
   static void InjectPointerMove(Vec2 position, std::int64_t source = MouseSource);
   static void InjectPointerUp(Vec2 position, std::int64_t source = MouseSource);
+
+  // Queue a key change for the next BeginFrame. A repeated press of a held key changes nothing.
+  static void InjectKeyDown(Key key);
+  static void InjectKeyUp(Key key);
+  // Queue the release of every held key (the window lost the keyboard).
+  static void InjectAllKeysUp();
+  // The steering direction the keys hold at the end of the frame sampled last: -1 to the left
+  // (Left or A), +1 to the right (Right or D), 0 for none or both.
+  static int SteerAxis();
+  // The keys stopped steering during the frame sampled last (the last held steering key went up).
+  static bool SteerReleasedThisFrame();
 
   // A top-left-origin, y-down position in a screen of `heightPixels` as a position of this frame.
   static Vec2 FromTopLeft(Vec2 topLeftPosition, int heightPixels);

@@ -2,13 +2,16 @@
 
 // The platform's event queue, translated into the engine's own events: quit, a new drawable size,
 // focus and background changes, and pointer presses, moves and releases of mouse button 0 and of
-// every finger (each with its own pointer id; engine/input picks the primary pointer from them).
+// every finger (each with its own pointer id; engine/input picks the primary pointer from them),
+// and presses and releases of the keys the game reads (engine/input/Key.h).
 // The main loop polls it once per frame, before the frame runs, and hands the events on (input,
 // renderer, focus pause). Main thread only.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/input/Key.h"
 
 namespace engine {
 
@@ -25,6 +28,8 @@ enum class PlatformEventKind : std::uint8_t {
   PointerUp,           // ... released at x, y
   PointerMove,         // ... moved to x, y (the mouse also while no button is held)
   Exposed,             // the window's picture was lost (uncovered) and wants drawing again
+  KeyDown,             // a key the game reads (key) was pressed; held keys repeat nothing
+  KeyUp,               // ... released
 };
 
 enum class PointerSource : std::uint8_t { Mouse, Touch };
@@ -38,6 +43,7 @@ struct PlatformEvent {
   float y = 0.0f;
   int width = 0;  // Resized: the drawable size in pixels
   int height = 0;
+  Key key = Key::Left;  // KeyDown, KeyUp
 };
 
 // The platform's video driver in use ("x11", "wayland", "offscreen", ...), or empty while no window
@@ -65,6 +71,11 @@ class EventPump {
   void WaitForEvent(int milliseconds);
 
  private:
+  // The platform's event record stays inside EventPump.cpp; each of these reads one family of it.
+  struct Translator;
+
+  PlatformEvent& Push(PlatformEventKind kind);
+  void PushPointer(PlatformEventKind kind, PointerSource source, float x, float y);
   float ScaleX() const;
   float ScaleY() const;
 
@@ -74,8 +85,6 @@ class EventPump {
   int m_drawableWidth = 0;
   int m_drawableHeight = 0;
   bool m_started = false;
-  bool m_fingerDown = false;         // the primary finger is down
-  std::int64_t m_primaryFinger = 0;  // its id while down
 };
 
 }  // namespace engine

@@ -49,6 +49,13 @@ bool WindowEvents::Pump() {
       case Kind::PointerUp:
         Pointer(event);
         break;
+      case Kind::KeyDown:
+        // Keys steer only while the game runs, as pointers do.
+        if (!m_pause.Paused()) engine::Input::InjectKeyDown(event.key);
+        break;
+      case Kind::KeyUp:
+        engine::Input::InjectKeyUp(event.key);
+        break;
     }
   }
   return open;
@@ -57,11 +64,12 @@ bool WindowEvents::Pump() {
 void WindowEvents::SetPause(appfw::FocusPause::Reason reason, bool active) {
   const bool wasPaused = m_pause.Paused();
   m_pause.Set(reason, active);
-  // The release of a pointer held when the window went away is never seen; without this the game
-  // would steer on after the pause with a finger that is gone.
+  // The release of a pointer or key held when the window went away is never seen; without this
+  // the game would steer on after the pause with a finger or key that is gone.
   if (!wasPaused && m_pause.Paused()) {
     for (std::int64_t id : m_heldPointers) engine::Input::InjectPointerUp(m_lastPosition, id);
     m_heldPointers.clear();
+    engine::Input::InjectAllKeysUp();
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
@@ -95,6 +98,40 @@ TEST_F(InputTest, ScreenSizeAndTopLeftPositions) {
   EXPECT_EQ(Input::ScreenHeight(), 1);
   EXPECT_EQ(Input::FromTopLeft({10, 0}, 960), (Vec2{10, 960}));
   EXPECT_EQ(Input::FromTopLeft({10, 900}, 960), (Vec2{10, 60}));
+}
+
+TEST_F(InputTest, SteeringKeysGiveADirectionAndTheirLastReleaseIsSeenForOneFrame) {
+  using engine::Key;
+  struct Step {
+    std::vector<std::pair<Key, bool>> keys;  // injected before the frame: key, down
+    int axis;
+    bool released;
+  };
+  const std::vector<Step> steps = {
+      {{{Key::Left, true}}, -1, false},
+      {{{Key::A, true}}, -1, false},                      // two keys of one side
+      {{{Key::Left, false}}, -1, false},                  // A still holds
+      {{{Key::D, true}}, 0, false},                       // both sides: no direction
+      {{{Key::A, false}}, 1, false},
+      {{{Key::D, false}, {Key::Right, true}}, 1, false},  // handed over in one frame
+      {{{Key::Right, false}}, 0, true},
+      {{}, 0, false},
+      {{{Key::D, true}, {Key::D, false}}, 0, true},  // pressed and released between two frames
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    for (const auto& [key, down] : steps[i].keys) down ? Input::InjectKeyDown(key) : Input::InjectKeyUp(key);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::SteerAxis(), steps[i].axis) << "step " << i;
+    EXPECT_EQ(Input::SteerReleasedThisFrame(), steps[i].released) << "step " << i;
+  }
+
+  Input::InjectKeyDown(Key::Right);
+  Input::InjectKeyDown(Key::A);
+  Input::BeginFrame();
+  Input::InjectAllKeysUp();
+  Input::BeginFrame();
+  EXPECT_EQ(Input::SteerAxis(), 0);
+  EXPECT_TRUE(Input::SteerReleasedThisFrame());
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID 
   SDL_PushEvent(&e);
 }
 
+void PushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat;
+  SDL_PushEvent(&e);
+}
+
 void PushType(Uint32 type) {
   SDL_Event e{};
   e.type = type;
@@ -135,6 +143,28 @@ TEST_F(EventPumpTest, FingersComeInDrawablePixelsEachWithAnIdOtherThanTheMouses)
   EXPECT_EQ(events[3].kind, PlatformEventKind::PointerUp);
   EXPECT_EQ(events[3].pointerId, 7);
   EXPECT_FLOAT_EQ(events[3].y, 1920.0f);
+}
+
+TEST_F(EventPumpTest, TheSteeringKeysComeAsPressesAndReleasesWithoutRepeats) {
+  PushKey(SDL_KEYDOWN, SDLK_LEFT);
+  PushKey(SDL_KEYDOWN, SDLK_LEFT, 1);  // held: the platform repeats it
+  PushKey(SDL_KEYDOWN, SDLK_SPACE);    // not a key the game reads
+  PushKey(SDL_KEYDOWN, SDLK_d);
+  PushKey(SDL_KEYUP, SDLK_LEFT);
+  PushKey(SDL_KEYUP, SDLK_a);
+  PushKey(SDL_KEYDOWN, SDLK_RIGHT);
+
+  const std::vector<PlatformEvent> events = m_pump.Poll();
+  const std::vector<std::pair<PlatformEventKind, engine::Key>> expected = {
+      {PlatformEventKind::KeyDown, engine::Key::Left}, {PlatformEventKind::KeyDown, engine::Key::D},
+      {PlatformEventKind::KeyUp, engine::Key::Left},   {PlatformEventKind::KeyUp, engine::Key::A},
+      {PlatformEventKind::KeyDown, engine::Key::Right},
+  };
+  ASSERT_EQ(events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(events[i].kind, expected[i].first) << "event " << i;
+    EXPECT_EQ(events[i].key, expected[i].second) << "event " << i;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ void PushLeftButton(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+void PushKey(Uint32 type, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
 class WindowEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,6 +102,22 @@ TEST_F(WindowEventsTest, PointersReachTheInputAndOneHeldWhenFocusGoesIsReleased)
   EXPECT_FALSE(engine::Input::IsHeld()) << "the finger that left with the focus still steers";
   EXPECT_FALSE(engine::Input::PressedThisFrame());
   EXPECT_TRUE(m_events.HeldPointers().empty());
+}
+
+TEST_F(WindowEventsTest, SteeringKeysReachTheInputAndOneHeldWhenFocusGoesIsReleased) {
+  PushKey(SDL_KEYDOWN, SDLK_a);
+  ASSERT_TRUE(m_events.Pump());
+  engine::Input::BeginFrame();
+  EXPECT_EQ(engine::Input::SteerAxis(), -1);
+
+  PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushKey(SDL_KEYDOWN, SDLK_RIGHT);  // while paused: not the game's
+  ASSERT_TRUE(m_events.Pump());
+  PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(m_events.Pump());
+  engine::Input::BeginFrame();
+  EXPECT_EQ(engine::Input::SteerAxis(), 0) << "a key that was let go elsewhere still steers";
+  EXPECT_TRUE(engine::Input::SteerReleasedThisFrame());
 }
 
 TEST_F(WindowEventsTest, AResizeSetsTheScreenSizeAnUncoveringAsksForARedrawAndAQuitEndsTheLoop) {
