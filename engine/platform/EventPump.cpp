@@ -109,13 +109,15 @@ void EventPump::Translator::Mouse(EventPump& pump, const SDL_Event& e) {
   if (e.type == SDL_MOUSEMOTION) {
     if (e.motion.which == SDL_TOUCH_MOUSEID) return;
     pump.PushPointer(PlatformEventKind::PointerMove, PointerSource::Mouse,
-                     static_cast<float>(e.motion.x) * pump.ScaleX(), static_cast<float>(e.motion.y) * pump.ScaleY());
+                     static_cast<float>(e.motion.x) * pump.ScaleX(),
+                     static_cast<float>(e.motion.y) * pump.ScaleY());
     return;
   }
   if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-  pump.PushPointer(e.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::PointerDown : PlatformEventKind::PointerUp,
-                   PointerSource::Mouse, static_cast<float>(e.button.x) * pump.ScaleX(),
-                   static_cast<float>(e.button.y) * pump.ScaleY());
+  pump.PushPointer(
+      e.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::PointerDown : PlatformEventKind::PointerUp,
+      PointerSource::Mouse, static_cast<float>(e.button.x) * pump.ScaleX(),
+      static_cast<float>(e.button.y) * pump.ScaleY());
 }
 
 void EventPump::Translator::Finger(EventPump& pump, const SDL_TouchFingerEvent& e, Uint32 type) {

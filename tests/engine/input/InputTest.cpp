@@ -109,9 +109,9 @@ TEST_F(InputTest, SteeringKeysGiveADirectionAndTheirLastReleaseIsSeenForOneFrame
   };
   const std::vector<Step> steps = {
       {{{Key::Left, true}}, -1, false},
-      {{{Key::A, true}}, -1, false},                      // two keys of one side
-      {{{Key::Left, false}}, -1, false},                  // A still holds
-      {{{Key::D, true}}, 0, false},                       // both sides: no direction
+      {{{Key::A, true}}, -1, false},      // two keys of one side
+      {{{Key::Left, false}}, -1, false},  // A still holds
+      {{{Key::D, true}}, 0, false},       // both sides: no direction
       {{{Key::A, false}}, 1, false},
       {{{Key::D, false}, {Key::Right, true}}, 1, false},  // handed over in one frame
       {{{Key::Right, false}}, 0, true},

@@ -156,8 +156,8 @@ TEST_F(EventPumpTest, TheSteeringKeysComeAsPressesAndReleasesWithoutRepeats) {
 
   const std::vector<PlatformEvent> events = m_pump.Poll();
   const std::vector<std::pair<PlatformEventKind, engine::Key>> expected = {
-      {PlatformEventKind::KeyDown, engine::Key::Left}, {PlatformEventKind::KeyDown, engine::Key::D},
-      {PlatformEventKind::KeyUp, engine::Key::Left},   {PlatformEventKind::KeyUp, engine::Key::A},
+      {PlatformEventKind::KeyDown, engine::Key::Left},  {PlatformEventKind::KeyDown, engine::Key::D},
+      {PlatformEventKind::KeyUp, engine::Key::Left},    {PlatformEventKind::KeyUp, engine::Key::A},
       {PlatformEventKind::KeyDown, engine::Key::Right},
   };
   ASSERT_EQ(events.size(), expected.size());
