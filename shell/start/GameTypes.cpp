@@ -13,6 +13,7 @@
 #include "game/entities/EntityManager.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
+#include "game/movement/MovementKinds.h"
 #include "platform/PlatformKinds.h"
 #include "shell/GameEntry.h"
 #include "shell/JsonSettingHelper.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
   RegisterShellComponents();
   TovikFrameWork::RegisterTweenComponents();
   RegisterEntityComponents();
+  RegisterMovementComponents();
   RegisterEffectComponents();
   RegisterUiFormComponents();
   RegisterDiagnosticsComponents();
