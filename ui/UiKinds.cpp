@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "ui/ButtonRebound.h"
 #include "ui/ItemGetAnim.h"
+#include "ui/PlayerInputView.h"
 #include "ui/SafeButton.h"
 #include "ui/UiForm.h"
 #include "ui/UiGroupHelper.h"
@@ -19,6 +20,7 @@ void RegisterUiFormComponents() {
   engine::ComponentRegistry::Register<SafeButton>("SafeButton");
   engine::ComponentRegistry::Register<ButtonRebound>("ButtonRebound");
   engine::ComponentRegistry::Register<ItemGetAnim>("ItemGetAnim");
+  engine::ComponentRegistry::Register<PlayerInputView>("PlayerInputView");
 }
 
 }  // namespace Brindle

@@ -19,7 +19,7 @@ class Entity_Player : public BaseEntity {  // NOLINT(readability-identifier-nami
   virtual void Reset() {}
   // The input form reports drag displacements here; steering itself is the move controller's,
   // so the report changes nothing.
-  void HorizontalMove(const engine::Vec3& /*horizonPos*/) {}
+  virtual void HorizontalMove(const engine::Vec3& /*horizonPos*/) {}
 };
 
 }  // namespace Brindle
