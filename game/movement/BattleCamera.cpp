@@ -29,8 +29,15 @@ constexpr float FastPaceShare = 0.9f;
 BattleCamera::BattleCamera() = default;
 BattleCamera::~BattleCamera() = default;
 
+std::vector<engine::Handle<BattleCamera>>& BattleCamera::Started() {
+  static std::vector<engine::Handle<BattleCamera>> started;
+  return started;
+}
+
 BattleCamera* BattleCamera::Instance() {
-  return s_instance.Get();
+  std::vector<engine::Handle<BattleCamera>>& started = Started();
+  while (!started.empty() && !started.front()) started.erase(started.begin());
+  return started.empty() ? nullptr : started.front().Get();
 }
 
 void BattleCamera::Reflect(engine::FieldVisitor& v) {
@@ -45,7 +52,9 @@ engine::Transform* BattleCamera::ViewTransform() const {
 }
 
 void BattleCamera::OnStarted() {
-  if (!s_instance) s_instance = this;
+  // The first one wins; the others wait in line, so that a rig placed while another is still
+  // there (a scene replacing another) becomes the camera once the older one is gone.
+  Started().push_back(this);
   if (TovikFrameWork::TweenPosition* tween = shakeTween.Get()) {
     sourcePos = tween->GetTransform().LocalPosition();
     // The shake is off until one is asked for. A tween component runs from the moment it is

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -27,7 +29,8 @@ class BattleCamera : public engine::Component {
   BattleCamera();
   ~BattleCamera() override;
 
-  // The first camera that started and is still there, or null.
+  // The first camera that started and is still there, or null. When it goes, the next one that
+  // started and is still there takes its place.
   static BattleCamera* Instance();
 
   // Editor fields: the followed and watched object (the player), the shake tween (its object is
@@ -68,8 +71,10 @@ class BattleCamera : public engine::Component {
   void EaseDistance(float dt);
   void Follow(float dt);
 
+  // Every camera that started, in order; the ones gone are dropped as Instance meets them.
+  static std::vector<engine::Handle<BattleCamera>>& Started();
+
   float m_cameraSpeed = 0.0f;
-  inline static engine::Handle<BattleCamera> s_instance;
 };
 
 }  // namespace Brindle

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -13,6 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Document.h"
+#include "framework/GlobalSettings.h"
+#include "game/entities/Entity_Player.h"
+#include "game/movement/BattleCamera.h"
 #include "shell/start/GameTypes.h"
 
 namespace Brindle {
@@ -32,15 +36,42 @@ void ApplyResourceMode(const std::string& mode) {
   if (mode == "updatable") resource->SetResourceMode(appfw::ResourceMode::Updatable);
 }
 
+constexpr const char* CameraRigAsset = "Assets/Project/Prefabs/CameraRig.prefab";
+
 void AddBlock(engine::SceneObject& parent, const char* mesh, engine::Vec3 position, engine::Vec3 scale,
-              engine::Color color) {
+              engine::Color color, engine::Vec3 euler = {}) {
   engine::SceneObject& block = parent.CreateChild(mesh);
   block.GetTransform().SetLocalPosition(position);
+  block.GetTransform().SetLocalEulerAngles(euler);
   block.GetTransform().SetLocalScale(scale);
   auto& renderer = block.AddComponent<engine::MeshRenderer>();
   renderer.SetMesh(mesh);
   renderer.Materials().front().color = color;
 }
+
+// Runs the test view's sausage as a run would: pushed forward at the base speed once, then its
+// move controller ticked every frame and fixed step, so the pointer script or the keys steer it.
+class TestViewRunner final : public engine::Component {
+ public:
+  void OnStarted() override {
+    Entity_Player* runner = GetComponent<Entity_Player>();
+    if (runner == nullptr) return;
+    m_runner = runner;
+    runner->moveController.Initial(runner);
+    const auto& settings = TovikFrameWork::GlobalSettings::Instance();
+    const float speed = settings ? settings->Game().MainSpeed : 1.0f;
+    runner->moveController.AddForce(engine::Vec3::Forward() * speed);
+  }
+  void Tick() override {
+    if (Entity_Player* runner = m_runner.Get()) runner->moveController.OnUpdate();
+  }
+  void FixedTick() override {
+    if (Entity_Player* runner = m_runner.Get()) runner->moveController.OnFixedUpdate();
+  }
+
+ private:
+  engine::Handle<Entity_Player> m_runner;
+};
 
 }  // namespace
 
@@ -96,19 +127,45 @@ void GameSession::AddTestView() {
   if (startup == nullptr) return;
   engine::SceneObject& view = startup->CreateObject("RunnerTestView");
   m_testView = &view;
-  engine::SceneObject& eye = view.CreateChild("Camera");
-  eye.GetTransform().SetPosition({0.0f, 4.0f, -7.0f});
-  eye.GetTransform().LookAt({0.0f, 0.5f, 6.0f});
-  m_testCamera = &eye.AddComponent<engine::Camera>();
   engine::SceneObject& sun = view.CreateChild("Light");
   sun.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
   sun.AddComponent<engine::DirectionalLight>();
-  // A track on grass with a block in each lane, so every part of the picture differs.
-  AddBlock(view, "Plane", {0.0f, 0.0f, 20.0f}, {4.0f, 1.0f, 6.0f}, {0.35f, 0.62f, 0.25f, 1.0f});
-  AddBlock(view, "Box", {0.0f, 0.01f, 20.0f}, {6.0f, 0.02f, 60.0f}, {0.55f, 0.45f, 0.35f, 1.0f});
-  AddBlock(view, "Box", {-2.0f, 0.5f, 4.0f}, {1.0f, 1.0f, 1.0f}, {0.85f, 0.2f, 0.2f, 1.0f});
-  AddBlock(view, "Sphere", {0.0f, 0.5f, 6.0f}, {1.0f, 1.0f, 1.0f}, {0.95f, 0.8f, 0.2f, 1.0f});
-  AddBlock(view, "Capsule", {2.0f, 1.0f, 8.0f}, {1.0f, 1.0f, 1.0f}, {0.25f, 0.4f, 0.9f, 1.0f});
+  // Grass, a track as wide as the steering bounds and a block beside it every few metres, so
+  // that the picture shows how fast the sausage runs and where it steers.
+  constexpr float Length = 600.0f;
+  constexpr float Behind = 40.0f;  // ground behind the start, below the camera
+  const float middle = (Length - Behind) / 2.0f;
+  AddBlock(view, "Plane", {0.0f, 0.0f, middle}, {20.0f, 1.0f, (Length + Behind) / 10.0f},
+           {0.35f, 0.62f, 0.25f, 1.0f});
+  AddBlock(view, "Box", {0.0f, 0.01f, middle}, {9.0f, 0.02f, Length + Behind}, {0.93f, 0.86f, 0.72f, 1.0f});
+  for (int i = 1; i * 12.0f < Length; ++i) {
+    const float z = static_cast<float>(i) * 12.0f;
+    const float side = i % 2 == 0 ? 1.0f : -1.0f;
+    AddBlock(view, "Box", {side * 5.5f, 0.5f, z}, {1.0f, 1.0f, 1.0f}, {0.85f, 0.2f, 0.2f, 1.0f});
+    AddBlock(view, "Sphere", {-side * 6.0f, 0.6f, z + 6.0f}, {1.2f, 1.2f, 1.2f}, {0.25f, 0.4f, 0.9f, 1.0f});
+  }
+  // The sausage, steered like the player, and the game's own follow camera behind it.
+  engine::SceneObject& runner = view.CreateChild("Runner");
+  runner.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
+  auto& body = runner.AddComponent<engine::Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetFreezeRotation(true);
+  AddBlock(runner, "Capsule", {}, {0.8f, 1.1f, 0.8f}, {0.78f, 0.33f, 0.24f, 1.0f}, {90.0f, 0.0f, 0.0f});
+  runner.AddComponent<Entity_Player>();
+  runner.AddComponent<TestViewRunner>();
+  engine::SceneObject* rig = m_templates.Instantiate(CameraRigAsset, view);
+  auto* camera = rig != nullptr ? rig->GetComponent<BattleCamera>() : nullptr;
+  m_testCamera = rig != nullptr ? rig->GetComponentInChildren<engine::Camera>() : nullptr;
+  if (camera == nullptr || m_testCamera == nullptr) {
+    // Without the rig the view still shows the scene, from a fixed place.
+    engine::SceneObject& eye = view.CreateChild("Camera");
+    eye.GetTransform().SetPosition({0.0f, 6.0f, -9.0f});
+    eye.GetTransform().LookAt({0.0f, 0.5f, 6.0f});
+    m_testCamera = &eye.AddComponent<engine::Camera>();
+  } else {
+    camera->Target = &runner;
+    camera->Reset();
+  }
   engine::Log::Info("brindle: the game has no camera yet; a test view is drawn");
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/input/InputSystem.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 #include "shell/start/GameRunner.h"
@@ -39,9 +40,10 @@ class GameSession {
   void UseRenderer(engine::Renderer* renderer);
   bool Screenshots() const { return m_screenshots.has_value(); }
 
-  // Before a frame is drawn: while the game has no camera of its own, a small test view (a
-  // camera, a light, a floor and a few blocks) stands in for it, so a drawn frame shows a scene;
-  // it is removed as soon as another camera is there.
+  // Before a frame is drawn: while the game has no camera of its own, a test view stands in for
+  // it, so a drawn frame shows a scene: a light, a track with blocks beside it, and a sausage
+  // that runs and is steered as the player is, followed by the game's camera rig. It is removed
+  // as soon as another camera is there.
   void PrepareFrame();
   // After frame `frameNumber` (1 for the first) ran and was drawn: writes it when a screenshot is due.
   void FinishFrame(std::int64_t frameNumber);
@@ -61,6 +63,7 @@ class GameSession {
   engine::Renderer* m_renderer = nullptr;
   std::optional<ScreenshotWriter> m_screenshots;
   std::unique_ptr<engine::Image> m_frame;  // reused by every screenshot
+  engine::TemplateLibrary m_templates;     // the test view's camera rig
   engine::SceneObject* m_testView = nullptr;
   engine::Camera* m_testCamera = nullptr;
   bool m_testViewChecked = false;  // the first drawn frame decided whether the game has a camera

@@ -64,14 +64,17 @@ TEST_F(BattleCameraTest, TheShippedRigStartsAtItsAuthoredDistanceAndTheFirstCame
   EXPECT_LT(eye.z, -5.0f);
   EXPECT_GT(eye.y, 3.0f);
 
-  // A second rig does not take over; once the first is gone there is none.
+  // A second rig does not take over; once the first is gone it is the camera, and with both
+  // gone there is none.
   SceneObject& second = Place(RigAsset);
   Frame();
   EXPECT_EQ(BattleCamera::Instance(), m_camera);
   m_world->Destroy(*m_rig);
   Frame();
+  EXPECT_EQ(BattleCamera::Instance(), second.GetComponent<BattleCamera>());
+  m_world->Destroy(second);
+  Frame();
   EXPECT_EQ(BattleCamera::Instance(), nullptr);
-  EXPECT_NE(second.GetComponent<BattleCamera>(), nullptr);
 }
 
 TEST_F(BattleCameraTest, EachSpeedLevelsDistanceIsEasedOverFixedSteps) {
