@@ -19,6 +19,7 @@
 #include "game/entities/Entity_Player.h"
 #include "shell/GameEntry.h"
 #include "shell/start/GameTypes.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 #include "ui/PlayerInputView.h"
@@ -175,6 +176,24 @@ TEST_F(PlayerInputViewTest, LettingGoOfASteeringKeyStopsTheDriftAsALiftedFingerD
   FrameWithoutStep();
   EXPECT_FLOAT_EQ(Body().Velocity().x, 0.0f);
   EXPECT_FLOAT_EQ(Body().Velocity().z, 12.0f);
+}
+
+TEST_F(PlayerInputViewTest, WarmFramesOfPressesDragsAndReleasesAllocateNothing) {
+  m_player->reports.reserve(1000);
+  auto frame = [&](int i) {
+    if (i % 30 == 0) Input::InjectPointerDown({300, 500});
+    Input::InjectPointerMove({300.0f + static_cast<float>(i % 30) * 7.0f, 500});
+    if (i % 30 == 20) Input::InjectPointerUp({400, 500});
+    if (i % 30 == 22) Input::InjectKeyDown(engine::Key::D);
+    if (i % 30 == 26) Input::InjectKeyUp(engine::Key::D);
+    Frame();
+  };
+  for (int i = 0; i < 120; ++i) frame(i);
+  m_player->reports.clear();
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 240; ++i) frame(i);
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_GT(m_player->reports.size(), 50u) << "the drags were not reported";
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "game/entities/BaseEntity.h"
 #include "game/entities/EntityManager.h"
 #include "game/entities/Entity_Player.h"
+#include "game/movement/BattleCamera.h"
 #include "game/movement/MoveController.h"
 #include "tests/game/entities/GameWorld.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -446,6 +448,44 @@ TEST_F(SteeringRunTest, AHeldKeySteersAsASteadyDragAndItsReleaseAsALiftedFinger)
   });
   EXPECT_LT(left.back().mouseX, -2.0f);
   EXPECT_LT(left.back().x, keys.back().x - 1.0f);
+}
+
+TEST_F(SteeringRunTest, WarmFramesOfSteeringTravelAndTheCameraAllocateNothing) {
+  // The camera rig following the player, a human running ahead and one carried toward a place
+  // it does not reach while measured.
+  auto* camera = Place("Assets/Project/Prefabs/CameraRig.prefab").GetComponent<Brindle::BattleCamera>();
+  ASSERT_NE(camera, nullptr);
+  camera->Target = &m_player->Owner();
+  m_player->moveController.AddForce(Vec3{0, 0, 12});
+  auto& runner = MakeEntity<Brindle::BaseEntity>("Runner", {2, 0, 20});
+  runner.moveController.m_curSpeed = 7.0f;
+  runner.moveController.SetDTargetByDir({0, 0, 1}, false);
+  auto& carried = MakeEntity<Brindle::BaseEntity>("Carried", {0, 0, 5});
+  carried.moveController.m_curSpeed = 0.5f;
+  int arrivals = 0;
+  carried.moveController.SetTarget({0, 400, 5}, false, [&arrivals] { ++arrivals; });
+
+  // A finger dragging back and forth, then a steering key, as a run would see them.
+  auto frame = [&](int i) {
+    if (i % 200 < 100) {
+      if (i % 200 == 0) Input::InjectPointerDown({500, 100});
+      Input::InjectPointerMove({500.0f + static_cast<float>(i % 40) * 10.0f, 100});
+      if (i % 200 == 99) Input::InjectPointerUp({500, 100});
+    } else {
+      if (i % 200 == 100) Input::InjectKeyDown(engine::Key::Left);
+      if (i % 200 == 199) Input::InjectKeyUp(engine::Key::Left);
+    }
+    if (i % 50 == 0) camera->Shake(i % 100 == 0);
+    if (i % 70 == 0) camera->AngleRotation(i % 4, 0.0f, false);
+    GameWorld::Frame();
+  };
+  for (int i = 0; i < 400; ++i) frame(i);
+  testsupport::AllocationScope scope;
+  for (int i = 0; i < 400; ++i) frame(i);
+  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_GT(m_player->GetTransform().Position().z, 50.0f) << "the player did not run";
+  EXPECT_GT(camera->GetTransform().Position().z, 50.0f) << "the camera did not follow";
+  EXPECT_EQ(arrivals, 0);
 }
 
 }  // namespace
