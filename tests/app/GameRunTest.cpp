@@ -152,4 +152,66 @@ TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
   ExpectThreeFramesOfAScene(shots, 540, 960);
 }
 
+// The mean column of the picture's track-coloured pixels (the pale sand of the test view's track).
+float TrackColumn(const engine::Image& image) {
+  double sum = 0.0;
+  int count = 0;
+  for (int y = 0; y < image.height; y += 4) {
+    for (int x = 0; x < image.width; x += 4) {
+      const std::uint32_t p = image.Pixel(x, y);
+      const int r = static_cast<int>(p >> 24);
+      const int g = static_cast<int>((p >> 16) & 0xFF);
+      const int b = static_cast<int>((p >> 8) & 0xFF);
+      if (r > 200 && g > 180 && r - b > 25) {
+        sum += x;
+        ++count;
+      }
+    }
+  }
+  return count > 0 ? static_cast<float>(sum / count) : -1.0f;
+}
+
+TEST_F(GameRun, AWindowedRunSteeredLeftThenRightKeepsTheCameraOnTheRunningSausage) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  // Drag a finger left from the middle of the 540-pixel window, then right past it, then lift.
+  // The frames play in real time, so the drags are long enough to reach the track's sides at any
+  // frame rate a virtual display gives.
+  const fs::path script = m_work.Path() / "drag.json";
+  {
+    std::ofstream out(script);
+    out << R"({"events": [{"frame": 20, "event": "down", "x": 270, "y": 500})";
+    for (int i = 1; i <= 30; ++i)
+      out << R"(, {"frame": )" << 20 + i << R"(, "event": "move", "x": )" << 270 - 6 * i << R"(, "y": 500})";
+    for (int i = 1; i <= 60; ++i)
+      out << R"(, {"frame": )" << 80 + i << R"(, "event": "move", "x": )" << 90 + 6 * i << R"(, "y": 500})";
+    out << R"(, {"frame": 170, "event": "up", "x": 450, "y": 500}]})";
+  }
+  const fs::path shots = m_work.Path() / "shots";
+  const RunOutput run =
+      Brindle(m_work.Path(),
+              {"--frames", "150", "--input", script.string(), "--screenshot-dir", shots.string(),
+               "--screenshot-every", "75", "--data-dir", Data().string()},
+              "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
+                  Quote(std::string(BRINDLE_FIXTURES_DIR) + "/app/window-leaks.supp") + " ");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  engine::Image left;
+  engine::Image right;
+  ASSERT_TRUE(engine::ReadPng(shots / "frame-000075.png", left));
+  ASSERT_TRUE(engine::ReadPng(shots / "frame-000150.png", right));
+  // The camera watches the sausage: its warm red-brown fills the middle of both pictures.
+  for (const engine::Image* image : {&left, &right}) {
+    const std::uint32_t p = image->Pixel(image->width / 2, image->height / 2);
+    const int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF),
+              b = static_cast<int>((p >> 8) & 0xFF);
+    EXPECT_GT(r, g + 60) << "no sausage in the middle of the picture";
+    EXPECT_GT(r, b + 60) << "no sausage in the middle of the picture";
+  }
+  // Steered to the left of the track, the camera behind it sees the track on its right; steered
+  // to the right, on its left.
+  const float middle = static_cast<float>(left.width) / 2.0f;
+  EXPECT_GT(TrackColumn(left), middle) << "the sausage was not steered left";
+  EXPECT_GE(TrackColumn(right), 0.0f) << "no track in sight";
+  EXPECT_LT(TrackColumn(right), middle) << "the sausage was not steered right";
+}
+
 }  // namespace
