@@ -180,11 +180,11 @@ void MoveController::ReadSteering() {
 
   const engine::Vec2 bounds = settings->UnSerializable().HorizontalSize;
   const float lx = m_self->GetTransform().LocalPosition().x;
-  // The left bound is tested first; pushing outward (or holding still) at a bound lets the
-  // offset die away instead of pressing against the bound.
-  if (delta <= 0.0f && math::Approximately(lx, bounds.x)) {
-    mouseX = math::Lerp(mouseX, 0.0f, EdgeBlend);
-  } else if (delta >= 0.0f && math::Approximately(lx, bounds.y)) {
+  // Pushing outward (or holding still) at a bound lets the offset die away instead of pressing
+  // against the bound; a drag back inward is followed as anywhere else.
+  const bool outwardAtLeft = delta <= 0.0f && math::Approximately(lx, bounds.x);
+  const bool outwardAtRight = delta >= 0.0f && math::Approximately(lx, bounds.y);
+  if (outwardAtLeft || outwardAtRight) {
     mouseX = math::Lerp(mouseX, 0.0f, EdgeBlend);
   } else {
     const float wanted = delta * OffsetPerScreenWidth / static_cast<float>(Input::ScreenWidth());

@@ -138,7 +138,7 @@ void GameSession::AddTestView() {
   AddBlock(view, "Plane", {0.0f, 0.0f, middle}, {20.0f, 1.0f, (Length + Behind) / 10.0f},
            {0.35f, 0.62f, 0.25f, 1.0f});
   AddBlock(view, "Box", {0.0f, 0.01f, middle}, {9.0f, 0.02f, Length + Behind}, {0.93f, 0.86f, 0.72f, 1.0f});
-  for (int i = 1; i * 12.0f < Length; ++i) {
+  for (int i = 1; static_cast<float>(i) * 12.0f < Length; ++i) {
     const float z = static_cast<float>(i) * 12.0f;
     const float side = i % 2 == 0 ? 1.0f : -1.0f;
     AddBlock(view, "Box", {side * 5.5f, 0.5f, z}, {1.0f, 1.0f, 1.0f}, {0.85f, 0.2f, 0.2f, 1.0f});

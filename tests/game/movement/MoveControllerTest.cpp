@@ -424,9 +424,10 @@ TEST_F(SteeringRunTest, AHeldKeySteersAsASteadyDragAndItsReleaseAsALiftedFinger)
   TovikFrameWork::GlobalSettings::Instance()->UnSerializable().HorizontalSize = {-100.0f, 100.0f};
   // A steady drag across the 1000-pixel screen in 0.6 s, in frames of 1/60 s, then a release.
   std::string drag = R"({"events": [{"frame": 0, "event": "down", "x": 0, "y": 100})";
-  for (int i = 1; i < 30; ++i)
+  for (int i = 1; i < 30; ++i) {
     drag += ", {\"frame\": " + std::to_string(i) +
             ", \"event\": \"move\", \"x\": " + std::to_string(1000.0 * i / 36.0) + ", \"y\": 100}";
+  }
   drag += R"(, {"frame": 30, "event": "up", "x": 900, "y": 100}]})";
   const std::vector<Frame> finger = Play(drag, 40);
 
