@@ -5,6 +5,7 @@
 
 #include "appfw/ui/UIComponent.h"
 #include "appfw/ui/UIForm.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -176,6 +177,24 @@ TEST_F(PlayerInputViewTest, LettingGoOfASteeringKeyStopsTheDriftAsALiftedFingerD
   FrameWithoutStep();
   EXPECT_FLOAT_EQ(Body().Velocity().x, 0.0f);
   EXPECT_FLOAT_EQ(Body().Velocity().z, 12.0f);
+}
+
+TEST_F(PlayerInputViewTest, WithoutAPlayerOrAnInputAreaNothingIsTouchedAndTheFaultIsNamed) {
+  engine::LogCapture log;
+  Brindle::EntityManager::Instance()->SetPlayer(nullptr);
+  Input::InjectPointerDown({300, 500});
+  FrameWithoutStep();
+  Input::InjectPointerMove({350, 500});
+  FrameWithStep();
+  Input::InjectPointerUp({350, 500});
+  FrameWithStep();
+  EXPECT_TRUE(m_player->reports.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no player")) << "the release was not named";
+
+  // A form whose template forgot the input area says so when it is made.
+  engine::SceneObject& bare = m_world->CreateScene("Bare").CreateObject("BareInputView");
+  bare.AddComponent<Brindle::PlayerInputView>();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "BareInputView"));
 }
 
 TEST_F(PlayerInputViewTest, WarmFramesOfPressesDragsAndReleasesAllocateNothing) {

@@ -238,6 +238,26 @@ TEST_F(MoveControllerTest, TravelMovesTheTransformAndArrivesOnce) {
   EXPECT_TRUE(move.IsArrivalsTarget());
 }
 
+TEST_F(MoveControllerTest, AnArrivalCallbackMayAimTheTravelAtTheNextTarget) {
+  // A patrol: each arrival sets the next target with a new callback, which replaces the running
+  // one while it runs; the running one still reads its own captures afterwards.
+  auto& human = MakeEntity<Brindle::BaseEntity>("Patrol");
+  MoveController& move = human.moveController;
+  move.m_curSpeed = 10.0f;
+  std::vector<std::string> legs;
+  std::function<void(float)> aim = [&](float z) {
+    move.SetTarget({0, 0, z}, false, [&, z, name = std::string(z > 0 ? "far end of the track" : "near end")] {
+      if (legs.size() < 3) aim(-z);
+      legs.push_back(name);
+    });
+  };
+  aim(1.0f);
+  for (int i = 0; i < 60; ++i) move.OnFixedUpdate();
+  const std::vector<std::string> expected = {"far end of the track", "near end", "far end of the track",
+                                             "near end"};
+  EXPECT_EQ(legs, expected);
+}
+
 TEST_F(MoveControllerTest, DirectionTravelTakesTheDirectionAsGivenAndNeverArrives) {
   auto& human = MakeEntity<Brindle::BaseEntity>("Runner", {1, 0, 0});
   MoveController& move = human.moveController;
