@@ -15,7 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Document.h"
 #include "framework/GlobalSettings.h"
-#include "game/entities/Entity_Player.h"
+#include "game/entities/BaseEntity.h"
 #include "game/movement/BattleCamera.h"
 #include "shell/start/GameTypes.h"
 
@@ -51,10 +51,12 @@ void AddBlock(engine::SceneObject& parent, const char* mesh, engine::Vec3 positi
 
 // Runs the test view's sausage as a run would: pushed forward at the base speed once, then its
 // move controller ticked every frame and fixed step, so the pointer script or the keys steer it.
+// The sausage is a plain entity with the player's type code (which is what steering asks for),
+// not the game's player, whose start registers it and opens the game's input layer.
 class TestViewRunner final : public engine::Component {
  public:
   void OnStarted() override {
-    Entity_Player* runner = GetComponent<Entity_Player>();
+    BaseEntity* runner = GetComponent<BaseEntity>();
     if (runner == nullptr) return;
     m_runner = runner;
     runner->moveController.Initial(runner);
@@ -63,14 +65,14 @@ class TestViewRunner final : public engine::Component {
     runner->moveController.AddForce(engine::Vec3::Forward() * speed);
   }
   void Tick() override {
-    if (Entity_Player* runner = m_runner.Get()) runner->moveController.OnUpdate();
+    if (BaseEntity* runner = m_runner.Get()) runner->moveController.OnUpdate();
   }
   void FixedTick() override {
-    if (Entity_Player* runner = m_runner.Get()) runner->moveController.OnFixedUpdate();
+    if (BaseEntity* runner = m_runner.Get()) runner->moveController.OnFixedUpdate();
   }
 
  private:
-  engine::Handle<Entity_Player> m_runner;
+  engine::Handle<BaseEntity> m_runner;
 };
 
 }  // namespace
@@ -151,7 +153,7 @@ void GameSession::AddTestView() {
   body.SetUseGravity(false);
   body.SetFreezeRotation(true);
   AddBlock(runner, "Capsule", {}, {0.8f, 1.1f, 0.8f}, {0.78f, 0.33f, 0.24f, 1.0f}, {90.0f, 0.0f, 0.0f});
-  runner.AddComponent<Entity_Player>();
+  runner.AddComponent<BaseEntity>().EntityType = EnumEntityObject::Player;
   runner.AddComponent<TestViewRunner>();
   engine::SceneObject* rig = m_templates.Instantiate(CameraRigAsset, view);
   auto* camera = rig != nullptr ? rig->GetComponent<BattleCamera>() : nullptr;
