@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -55,6 +57,10 @@ void Graphic::Paint(UiPainter& painter, float groupAlpha) {
   BuildGeometry(scratch);
   if (scratch.empty()) return;
   MapToScreen(scratch, groupAlpha);
+  // A fully transparent graphic (an invisible input area over the whole screen) shows nothing;
+  // blending it would only cost a pass over every pixel it covers. It is still hit by the pointer.
+  if (std::all_of(scratch.begin(), scratch.end(), [](const UiVertex& v) { return v.color.a <= 0.0f; }))
+    return;
   painter.DrawTriangles(scratch, MainTexture(), *this);
 }
 

@@ -3,8 +3,11 @@
 #include <map>
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/UiPainter.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -54,6 +57,21 @@ TEST_F(CanvasGroupTest, AlphaMultipliesDownAndZeroHides) {
   formGroup.SetEnabled(false);
   engine::UiSystem::Paint(painted);
   EXPECT_FLOAT_EQ(painted.alpha.at("Image"), 0.8f * 0.5f);
+}
+
+TEST_F(CanvasGroupTest, AnInvisibleInputAreaIsNotPaintedButStillTakesThePointer) {
+  SceneObject& canvas = MakeCanvas("Canvas");
+  auto& area = MakeImage(canvas, "Area", {0, 0}, {400, 400});
+  area.SetColor({1, 1, 1, 0});
+  AlphaRecorder painted;
+  engine::UiSystem::Paint(painted);
+  EXPECT_EQ(painted.alpha.count("Area"), 0u) << "a transparent graphic costs a blended pass";
+  const float w = static_cast<float>(engine::Input::ScreenWidth());
+  const float h = static_cast<float>(engine::Input::ScreenHeight());
+  EXPECT_EQ(engine::GraphicRaycaster::RaycastTopmost({w / 2, h / 2}), &area);
+  area.SetColor({1, 1, 1, 0.01f});
+  engine::UiSystem::Paint(painted);
+  EXPECT_EQ(painted.alpha.count("Area"), 1u);
 }
 
 TEST(CanvasGroup, AlphaIsClampedAndInteractionCombines) {
