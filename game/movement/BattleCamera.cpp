@@ -65,6 +65,13 @@ void BattleCamera::OnStarted() {
   }
   if (engine::SceneObject* distance = pos.Get())
     TargetPos = distance->GetTransform().LocalPosition().Length();
+  // A rig without these is a template fault: said once, and the parts that need them do nothing.
+  if (!pos)
+    engine::Log::Warning("BattleCamera: the rig " + Owner().Name() + " has no distance transform (pos)");
+  if (!shakeTween) {
+    engine::Log::Warning("BattleCamera: the rig " + Owner().Name() +
+                         " has no shake tween (shakeTween), so no view to aim or shake");
+  }
 }
 
 void BattleCamera::Shake(bool isShake) {

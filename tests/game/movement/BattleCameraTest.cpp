@@ -229,6 +229,22 @@ TEST_F(BattleCameraTest, TheViewIsAimedAtTheTargetAfterTheFramesUpdates) {
   EXPECT_GT(Vec3::Dot(View().Forward(), toTarget), 0.9999f);
 }
 
+TEST_F(BattleCameraTest, ARigWithoutItsTransformsSaysSoOnceAndFollowsAnyway) {
+  engine::LogCapture log;
+  SceneObject& bare = m_battle->CreateObject("BareRig");
+  auto& camera = bare.AddComponent<BattleCamera>();
+  camera.Target = &m_player->Owner();
+  SetState(EnumGameState::Runing);
+  m_player->GetTransform().SetPosition({1, 0, 0});
+  Frame(30);
+  camera.Shake(true);
+  camera.Shake(false);
+  camera.AngleRotation(2, 0.0f, true);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "BareRig has no distance transform"));
+  EXPECT_NEAR(bare.GetTransform().Position().x, 1.0f, 0.05f) << "the rig stopped following";
+}
+
 TEST_F(BattleCameraTest, WithoutATargetOnlyTheDistanceMovesAndNothingIsLogged) {
   SetState(EnumGameState::Runing);
   m_camera->AngleRotation(6, 0.0f, false);
