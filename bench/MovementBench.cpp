@@ -72,8 +72,8 @@ void MovementFrame(benchmark::State& state) {
   }
   camera->Target = &player.Owner();
   for (int i = 0; i < HumanCount; ++i) {
-    auto& human =
-        AddEntity<Brindle::BaseEntity>(battle, "Human", {static_cast<float>(i % 7) - 3.0f, 0, 20.0f + i});
+    auto& human = AddEntity<Brindle::BaseEntity>(
+        battle, "Human", {static_cast<float>(i % 7) - 3.0f, 0, 20.0f + static_cast<float>(i)});
     human.moveController.m_curSpeed = i % 2 == 0 ? 7.0f : 0.5f;
     if (i % 2 == 0) {
       human.moveController.SetDTargetByDir({0, 0, 1}, false);
