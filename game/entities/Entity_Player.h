@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/Transform.h"
 #include "game/entities/BaseEntity.h"
 
 namespace Brindle {
@@ -20,6 +21,12 @@ class Entity_Player : public BaseEntity {  // NOLINT(readability-identifier-nami
   // The input form reports drag displacements here; steering itself is the move controller's,
   // so the report changes nothing.
   virtual void HorizontalMove(const engine::Vec3& /*horizonPos*/) {}
+
+  // World position taken at initialisation; the player returns there on every reset.
+  engine::Vec3 BirthPoint{};
+
+  // The world position of the player's transform.
+  engine::Vec3 Position() const { return GetTransform().Position(); }
 };
 
 }  // namespace Brindle

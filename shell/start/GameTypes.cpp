@@ -11,6 +11,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/entities/EntityKinds.h"
 #include "game/entities/EntityManager.h"
+#include "game/flow/FlowKinds.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "game/movement/MovementKinds.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes() {
   TovikFrameWork::RegisterTweenComponents();
   RegisterEntityComponents();
   RegisterMovementComponents();
+  RegisterFlowComponents();
   RegisterEffectComponents();
   RegisterUiFormComponents();
   RegisterDiagnosticsComponents();

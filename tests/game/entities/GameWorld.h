@@ -1,19 +1,22 @@
 #pragma once
 
-// A start-up scene whose entry has the event bus and the resource loader, the five managers made
-// by the entry, a battle scene beside it, and a fresh copy of the shipped assets (plus the test
-// effects of tests/fixtures/game/effects) as the assets folder. Shared by the entity, movement
-// and effect tests, which play real templates with real physics.
+// A start-up scene whose entry has the event bus, the resource loader and the data tables, the five
+// managers made by the entry, a battle scene beside it, and a fresh copy of the shipped assets
+// (plus the test effects of tests/fixtures/game/effects) as the assets folder. Shared by the
+// entity, movement, flow and effect tests, which play real templates with real physics.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "engine/platform/AssetSource.h"
@@ -24,7 +27,12 @@
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
+#include "game/entities/EntityManager.h"
+#include "game/entities/Entity_Player.h"
+#include "game/flow/DRLevel.h"
 #include "game/flow/GameMaster.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
 #include "shell/start/GameTypes.h"
 #include "tests/support/PumpFrames.h"
@@ -61,6 +69,8 @@ class GameWorld : public ::testing::Test {
     entry.AddComponent<Brindle::GameEntry>();
     entry.AddComponent<appfw::EventComponent>();
     entry.AddComponent<appfw::ResourceComponent>();
+    m_tables = &entry.AddComponent<appfw::DataTableComponent>();
+    AddServices(entry);
     m_battle = &m_world->CreateScene("Main");
     Frame();
     ASSERT_TRUE(Brindle::GameEntry::Started()) << "the entry did not start";
@@ -76,6 +86,9 @@ class GameWorld : public ::testing::Test {
     engine::Paths::SetAssetsDir(std::nullopt);
     engine::Paths::SetPersistentDataDir(std::nullopt);
   }
+
+  // More services on the entry before it starts (they are resolved at its start).
+  virtual void AddServices(engine::SceneObject& /*entry*/) {}
 
   void Frame(int count = 1) {
     for (int i = 0; i < count; ++i) m_world->RunFrame(FrameSeconds);
@@ -107,11 +120,49 @@ class GameWorld : public ::testing::Test {
 
   static void SetState(Brindle::EnumGameState state) { Brindle::GameMaster::Instance()->ChangeStage(state); }
 
+  // Writes `json` as the template "Assets/Project/Prefabs/{name}.prefab" of this test's assets.
+  static void WritePrefab(std::string_view name, std::string_view json) {
+    std::ofstream(engine::Paths::AssetsDir() / "Project/Prefabs" / (std::string(name) + ".prefab")) << json;
+  }
+
+  // Replaces the Level table with the rows of `text` (its tab-separated text form).
+  void SetLevelTable(std::string_view text) {
+    m_tables->DestroyDataTable("Brindle.DRLevel");
+    auto* table = m_tables->CreateDataTable<Brindle::DRLevel>("Brindle.DRLevel");
+    ASSERT_NE(table, nullptr);
+    std::string error;
+    ASSERT_TRUE(table->ParseData(text, false, {}, error)) << error;
+  }
+  // The shipped Level table.
+  void UseShippedLevelTable() {
+    std::ifstream file(engine::Paths::AssetsDir() / "Project/DataTables/Level.txt");
+    SetLevelTable(std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+
+  // The battle scene of tests/fixtures/game/Battle.scene: the battle root (which enters the
+  // stored level row at its start), the grass and track planes, two trees, the coin holder and a
+  // player at the origin, registered with the entity manager. Returns the player.
+  Brindle::Entity_Player& LoadBattle() {
+    std::ifstream file(std::filesystem::path(BRINDLE_FIXTURES_DIR) / "game/Battle.scene");
+    std::string text(std::istreambuf_iterator<char>(file), {});
+    // The document's "objects" are the scene's roots.
+    LoadObjects(text);
+    auto* player = m_world->Find("Player")->GetComponent<Brindle::Entity_Player>();
+    Brindle::EntityManager::Instance()->SetPlayer(player);
+    return *player;
+  }
+  // Frames until the level manager has a level placed; its controller, or null.
+  Brindle::LevelController* WaitForLevel() {
+    PumpUntil([] { return Brindle::LevelManager::Instance()->Controller() != nullptr; });
+    return Brindle::LevelManager::Instance()->Controller();
+  }
+
   testsupport::TempDir m_data;
   testsupport::TempDir m_assets;
   engine::TemplateLibrary m_templates;
   std::optional<engine::World> m_world;
   engine::Scene* m_battle = nullptr;
+  appfw::DataTableComponent* m_tables = nullptr;
 };
 
 }  // namespace gametest
