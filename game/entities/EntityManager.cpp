@@ -7,6 +7,7 @@
 #include "game/entities/Entity_SausageHuman.h"
 #include "game/entities/Entity_Wall.h"
 #include "game/flow/GameMaster.h"
+#include "game/flow/LevelEntities.h"
 
 namespace Brindle {
 namespace {
@@ -20,6 +21,32 @@ bool IsRunning() {
 
 EntityManager::EntityManager() = default;
 EntityManager::~EntityManager() = default;
+
+void EntityManager::Init() {
+  IManager<EntityManager>::Init();
+  // Each hook looks the manager up when it runs, so a hook that outlives this manager (tests
+  // make several in one process) reaches the one there is then, or none.
+  LevelEntities& hooks = LevelEntities::Installed();
+  hooks.ResetPlayer = [] {
+    const EntityManager* entities = EntityManager::Instance();
+    if (Entity_Player* player = entities != nullptr ? entities->Player() : nullptr) player->Reset();
+  };
+  hooks.DisposeAll = [] {
+    if (EntityManager* entities = EntityManager::Instance()) entities->Dispose();
+  };
+  hooks.Register = [](engine::SceneObject& level) {
+    EntityManager* entities = EntityManager::Instance();
+    if (entities == nullptr) return;
+    std::vector<BaseEntity*> found;
+    level.GetComponentsInChildren(found);
+    entities->AddEntity(found);
+  };
+  hooks.PlayerProgress = [] {
+    const EntityManager* entities = EntityManager::Instance();
+    const Entity_Player* player = entities != nullptr ? entities->Player() : nullptr;
+    return player != nullptr ? player->Position().z - player->BirthPoint.z : 0.0f;
+  };
+}
 
 Entity_Player* EntityManager::Player() const {
   return m_player.Get();

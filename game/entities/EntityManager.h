@@ -38,6 +38,9 @@ class EntityManager : public TovikFrameWork::IManager<EntityManager> {
   // Runs the entity's OnInit, then lists it if it is a wall or a sausage human. Null: nothing.
   void AddEntity(BaseEntity* entity);
 
+  // Registers as every manager does and hands the level flow what it asks of the entities
+  // (LevelEntities).
+  void Init() override;
   // Clears the level's entities and stays registered, so the ticks go on for the next level.
   void Dispose() override;
   // Resets the player, disposes every listed human (its object is destroyed at the end of the

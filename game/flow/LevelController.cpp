@@ -9,10 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "game/entities/BaseEntity.h"
-#include "game/entities/EntityManager.h"
-#include "game/entities/Entity_Player.h"
 #include "game/flow/BattleObjRoot.h"
+#include "game/flow/LevelEntities.h"
 #include "game/flow/LevelManager.h"
 
 namespace Brindle {
@@ -25,9 +23,8 @@ constexpr std::string_view TreeMaterialPrefix = "Tree 1";
 void LevelController::OnInit(const DRLevel& config) {
   m_levelConfig = config;
   m_warnedLastStop = false;
-  std::vector<BaseEntity*> entities;
-  Owner().GetComponentsInChildren(entities);
-  if (EntityManager* manager = EntityManager::Instance()) manager->AddEntity(entities);
+  if (const LevelEntities& entities = LevelEntities::Installed(); entities.Register)
+    entities.Register(Owner());
   LevelGrassGraduallyColor();
   LevelPlaneGraduallyColor();
   ChengeTrees();
@@ -38,10 +35,8 @@ void LevelController::OnDispose() {
 }
 
 float LevelController::PlayerProgress() const {
-  const EntityManager* entities = EntityManager::Instance();
-  const Entity_Player* player = entities != nullptr ? entities->Player() : nullptr;
-  if (player == nullptr) return 0.0f;
-  return player->Position().z - player->BirthPoint.z;
+  const LevelEntities& entities = LevelEntities::Installed();
+  return entities.PlayerProgress ? entities.PlayerProgress() : 0.0f;
 }
 
 std::optional<engine::Color> LevelController::GradualColor(const std::vector<std::string>& stops,

@@ -15,11 +15,10 @@
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
 #include "framework/TimerManager.h"
-#include "game/entities/EntityManager.h"
-#include "game/entities/Entity_Player.h"
 #include "game/flow/DRLevel.h"
 #include "game/flow/GameEvents.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LevelEntities.h"
 #include "game/flow/SettleViewData.h"
 #include "shell/AssetUtil.h"
 #include "shell/Constant.h"
@@ -138,11 +137,10 @@ void LevelManager::EnterLevel(int id) {
   // The row is copied: the table may be reloaded while the template loads.
   auto row = std::make_shared<const DRLevel>(*rows[static_cast<std::size_t>(id)]);
 
-  if (EntityManager* entities = EntityManager::Instance()) {
-    if (Entity_Player* player = entities->Player()) player->Reset();
-  }
+  const LevelEntities& entities = LevelEntities::Installed();
+  if (entities.ResetPlayer) entities.ResetPlayer();
   if (LevelController* controller = m_curLevelController.Get()) {
-    if (EntityManager* entities = EntityManager::Instance()) entities->Dispose();
+    if (entities.DisposeAll) entities.DisposeAll();
     controller->OnDispose();
     // Destroyed at the end of the frame; until the next level is placed there is none.
     m_curLevelController = {};
