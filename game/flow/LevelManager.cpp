@@ -8,7 +8,6 @@
 #include "appfw/datatable/DataTable.h"
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/resource/ResourceComponent.h"
-#include "appfw/ui/UIComponent.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Clone.h"
 #include "engine/scene/SceneObject.h"
@@ -17,6 +16,7 @@
 #include "framework/TimerManager.h"
 #include "game/flow/DRLevel.h"
 #include "game/flow/GameEvents.h"
+#include "game/flow/GameForms.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelEntities.h"
 #include "game/flow/SettleViewData.h"
@@ -38,19 +38,6 @@ void SaveSettings() {
   } catch (const std::system_error& e) {
     engine::Log::Error(std::string("LevelManager: the level position was not saved: ") + e.what());
   }
-}
-
-// The result form, one instance only, not pausing the forms it covers.
-void OpenSettleView(std::shared_ptr<SettleViewData> data) {
-  appfw::UIComponent* ui = GameEntry::UI();
-  if (ui == nullptr) {
-    engine::Log::Error("LevelManager: no UI service to open " + std::string(LevelManager::SettleForm));
-    return;
-  }
-  const std::string assetName = AssetUtil::GetUIFormAsset(LevelManager::SettleForm);
-  if (ui->IsLoadingUIForm(assetName) || ui->HasUIForm(assetName)) return;
-  ui->OpenUIForm(assetName, LevelManager::SettleGroup, Constant::AssetPriority::UIFormAsset, false,
-                 appfw::UserData(std::move(data)));
 }
 
 }  // namespace
@@ -211,12 +198,13 @@ void LevelManager::ToSettle(bool isWin, std::function<void()> reborn, std::funct
   const TovikFrameWork::GameSettings* game = Tuning();
   if (timers == nullptr || game == nullptr) {
     engine::Log::Error("LevelManager: no timer service or tuning; the result form opens at once");
-    OpenSettleView(std::move(data));
+    OpenSingleForm(SettleForm, SettleGroup, appfw::UserData(std::move(data)));
     return;
   }
   const float delay = isWin ? game->SettleWinShowTime : game->SettleFailShowTime;
   timers->Add(
-      delay, [data = std::move(data)] { OpenSettleView(data); }, false, 1);
+      delay, [data = std::move(data)] { OpenSingleForm(SettleForm, SettleGroup, appfw::UserData(data)); },
+      false, 1);
 }
 
 }  // namespace Brindle

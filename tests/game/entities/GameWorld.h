@@ -1,15 +1,18 @@
 #pragma once
 
-// A start-up scene whose entry has the event bus, the resource loader and the data tables, the five
+// A start-up scene whose entry has the event bus, the resource loader, the data tables and the UI
+// forms, the five
 // managers made by the entry, a battle scene beside it, and a fresh copy of the shipped assets
 // (plus the test effects of tests/fixtures/game/effects) as the assets folder. Shared by the
 // entity, movement, flow and effect tests, which play real templates with real physics.
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +22,11 @@
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "appfw/ui/UIComponent.h"
+#include "appfw/ui/UIFormLogic.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Document.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -33,6 +39,7 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SettleViewData.h"
 #include "shell/GameEntry.h"
 #include "shell/start/GameTypes.h"
 #include "tests/support/PumpFrames.h"
@@ -41,6 +48,16 @@
 namespace gametest {
 
 inline constexpr float FrameSeconds = 1.0f / 60.0f;
+
+// A stand-in of the result form that remembers the data it was last opened with.
+class RecordingSettleView : public appfw::UIFormLogic {
+ public:
+  inline static std::shared_ptr<Brindle::SettleViewData> opened;
+  void OnOpen(const appfw::UserData& userData) override {
+    UIFormLogic::OnOpen(userData);
+    if (const auto* data = std::any_cast<std::shared_ptr<Brindle::SettleViewData>>(&userData)) opened = *data;
+  }
+};
 
 class GameWorld : public ::testing::Test {
  protected:
@@ -70,6 +87,8 @@ class GameWorld : public ::testing::Test {
     entry.AddComponent<appfw::EventComponent>();
     entry.AddComponent<appfw::ResourceComponent>();
     m_tables = &entry.AddComponent<appfw::DataTableComponent>();
+    // Its default groups ("Default", "Root", "Popup") hold the player's input form and the result form.
+    entry.AddComponent<appfw::UIComponent>();
     AddServices(entry);
     m_battle = &m_world->CreateScene("Main");
     Frame();
@@ -137,6 +156,15 @@ class GameWorld : public ::testing::Test {
   void UseShippedLevelTable() {
     std::ifstream file(engine::Paths::AssetsDir() / "Project/DataTables/Level.txt");
     SetLevelTable(std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+
+  // Makes "Settle/SettleView" a RecordingSettleView in this test's assets, with nothing opened yet.
+  static void RecordSettleView() {
+    engine::ComponentRegistry::Register<RecordingSettleView>("RecordingSettleView");
+    RecordingSettleView::opened = nullptr;
+    std::filesystem::create_directories(engine::Paths::AssetsDir() / "Project/UI/UIPrefabs/Settle");
+    std::ofstream(engine::Paths::AssetsDir() / "Project/UI/UIPrefabs/Settle/SettleView.prefab")
+        << R"({"name": "SettleView", "components": [{"kind": "RecordingSettleView"}]})";
   }
 
   // The battle scene of tests/fixtures/game/Battle.scene: the battle root (which enters the

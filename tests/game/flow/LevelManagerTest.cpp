@@ -43,34 +43,15 @@ std::string LevelDocument(const std::string& name) {
     "children": [{"name": "Wall", "template": "Assets/Project/Prefabs/Entity/Wall.prefab", "position": [0, 0, 50]}]})";
 }
 
-// The result form: remembers the data it was opened with.
-class RecordingSettleView : public appfw::UIFormLogic {
- public:
-  inline static std::shared_ptr<SettleViewData> opened;
-  void OnOpen(const appfw::UserData& userData) override {
-    UIFormLogic::OnOpen(userData);
-    if (const auto* data = std::any_cast<std::shared_ptr<SettleViewData>>(&userData)) opened = *data;
-  }
-};
-
 class LevelManagerTest : public gametest::GameWorld {
  protected:
-  void AddServices(SceneObject& entry) override {
-    engine::ComponentRegistry::Register<RecordingSettleView>("RecordingSettleView");
-    auto& ui = entry.AddComponent<appfw::UIComponent>();
-    ui.AddUIGroup("Default", 1000);
-  }
-
   void SetUp() override {
     GameWorld::SetUp();
-    RecordingSettleView::opened = nullptr;
+    RecordSettleView();
     for (const char* name : {"Level_A", "Level_B", "Level_C"}) WritePrefab(name, LevelDocument(name));
     WritePrefab(
         "Bare",
         R"({"name": "Bare", "children": [{"name": "Wall", "template": "Assets/Project/Prefabs/Entity/Wall.prefab"}]})");
-    std::filesystem::create_directories(engine::Paths::AssetsDir() / "Project/UI/UIPrefabs/Settle");
-    std::ofstream(engine::Paths::AssetsDir() / "Project/UI/UIPrefabs/Settle/SettleView.prefab")
-        << R"({"name": "SettleView", "components": [{"kind": "RecordingSettleView"}]})";
     SetLevelTable(LevelTable);
     auto record = [this](const std::string& what) {
       return appfw::EventHandler::Of([this, what](const auto&, auto&) {
@@ -235,7 +216,7 @@ TEST_F(LevelManagerTest, TheResultFormOpensAfterTheWinOrFailDelayWithTheCrashCal
     appfw::UIComponent* ui = Brindle::GameEntry::UI();
     const std::string form = "Assets/Project/UI/UIPrefabs/Settle/SettleView.prefab";
     if (appfw::UIForm* open = ui->GetUIForm(form)) ui->CloseUIForm(open);
-    RecordingSettleView::opened = nullptr;
+    gametest::RecordingSettleView::opened = nullptr;
     Tuning().SettleWinShowTime = c.winDelay;
     Tuning().SettleFailShowTime = c.failDelay;
     int reborn = 0;
@@ -250,8 +231,8 @@ TEST_F(LevelManagerTest, TheResultFormOpensAfterTheWinOrFailDelayWithTheCrashCal
     EXPECT_FALSE(ui->IsLoadingUIForm(form) || ui->HasUIForm(form)) << "too early";
     Frame(6);
     EXPECT_TRUE(ui->IsLoadingUIForm(form) || ui->HasUIForm(form)) << "0.55 s later";
-    ASSERT_TRUE(PumpUntil([] { return RecordingSettleView::opened != nullptr; }));
-    const SettleViewData& data = *RecordingSettleView::opened;
+    ASSERT_TRUE(PumpUntil([] { return gametest::RecordingSettleView::opened != nullptr; }));
+    const SettleViewData& data = *gametest::RecordingSettleView::opened;
     EXPECT_EQ(data.isWin, c.isWin);
     EXPECT_EQ(static_cast<bool>(data.ReBorn), !c.isWin);
     EXPECT_EQ(static_cast<bool>(data.ReStart), !c.isWin);

@@ -247,6 +247,7 @@ TEST_F(BattleCameraTest, ARigWithoutItsTransformsSaysSoOnceAndFollowsAnyway) {
 
 TEST_F(BattleCameraTest, WithoutATargetOnlyTheDistanceMovesAndNothingIsLogged) {
   SetState(EnumGameState::Runing);
+  Frame();  // the player's answer to the state change (camera level 1) comes first
   m_camera->AngleRotation(6, 0.0f, false);
   engine::LogCapture log;
   // A target that was destroyed, then none at all.

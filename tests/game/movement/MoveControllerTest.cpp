@@ -18,6 +18,7 @@
 #include "game/entities/Entity_Player.h"
 #include "game/movement/BattleCamera.h"
 #include "game/movement/MoveController.h"
+#include "shell/GameEntry.h"
 #include "tests/game/entities/GameWorld.h"
 #include "tests/support/AllocCounter.h"
 
@@ -71,6 +72,8 @@ class MoveControllerTest : public gametest::GameWorld {
     Brindle::Entity_Player& player = MakeEntity("Player");
     Brindle::EntityManager::Instance()->SetPlayer(&player);
     SetState(Brindle::EnumGameState::Runing);
+    // The player's own ticks steer only once its run has started.
+    player.StartGame();
     return player;
   }
 
@@ -390,6 +393,10 @@ class SteeringRunTest : public MoveControllerTest {
     m_player = &RunningPlayer();
     m_counter = &m_player->Owner().AddComponent<StepCounter>();
     GameWorld::Frame();  // the counter starts
+    // The player opens its input form when it starts; it is in place before anything is measured.
+    ASSERT_TRUE(PumpUntil([] {
+      return Brindle::GameEntry::UI()->HasUIForm("Assets/Project/UI/UIPrefabs/Root/PlayerInputView.prefab");
+    }));
     m_world->AddSystem(m_input);
   }
   void TearDown() override {
