@@ -17,6 +17,8 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 #include "framework/GlobalSettings.h"
+#include "game/entities/EntityManager.h"
+#include "game/entities/Entity_Player.h"
 #include "game/flow/GameMaster.h"
 #include "shell/start/GameSession.h"
 #include "shell/start/WindowEvents.h"
@@ -34,6 +36,12 @@ std::string Summary(std::int64_t framesRun) {
     auto& game = settings->Game();
     const int gold = game.GetInt("GoldNum");
     line << " level=" << game.CurLevel << " levelRow=" << game.CurLeveId << " gold=" << (gold < 0 ? 0 : gold);
+  }
+  // The run's keys, once the battle scene's player is there.
+  const EntityManager* entities = EntityManager::Instance();
+  if (const Entity_Player* player = entities != nullptr ? entities->Player() : nullptr) {
+    line << " score=" << player->CurLevelTotalScore << " carried=" << player->TargetNum()
+         << " walls=" << player->BrokenWalls();
   }
   return line.str();
 }

@@ -27,8 +27,10 @@ struct RunSettings {
 struct RunResult {
   int exitCode = 0;
   std::int64_t framesRun = 0;
-  // One line of key=value pairs: "summary: frames=120 level=1 levelRow=0 gold=0". Keys are
-  // added as the game grows and never renamed, so scripts may parse it.
+  // One line of key=value pairs: "summary: frames=120 state=Wait level=1 levelRow=0 gold=0", and
+  // once the battle scene's player is there "score=130 carried=4 walls=2" (the run's score, the
+  // carried humans, the walls broken). Keys are added as the game grows and never renamed, so
+  // scripts may parse it.
   std::string summary;
 };
 

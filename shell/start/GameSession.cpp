@@ -112,6 +112,10 @@ bool GameSession::Start() {
   return true;
 }
 
+void GameSession::SetInputScript(std::unique_ptr<engine::InputScript> script) {
+  m_input.SetScript(std::move(script));
+}
+
 void GameSession::UseRenderer(engine::Renderer* renderer) {
   if (m_renderer != nullptr) {
     m_world.RemoveSystem(*m_renderer);

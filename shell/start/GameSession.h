@@ -35,6 +35,8 @@ class GameSession {
   bool Start();
 
   engine::World& GetWorld() { return m_world; }
+  // Replays `script` from the next frame on (its frame 0), in place of any script given before.
+  void SetInputScript(std::unique_ptr<engine::InputScript> script);
   // Draws every frame through `renderer` from now on; null draws nothing. The session does not
   // own it; it must outlive the session's frames.
   void UseRenderer(engine::Renderer* renderer);
