@@ -1,0 +1,179 @@
+// The first level played headless as a player plays it: the shipped scenes, the level's humans,
+// walls and pickups, steered by a pointer script from the start of the run to the settle state
+// (1800 frames of 1/60 s). Reports frames per second of one core, and heap allocations per warm
+// frame: those of the frames where nothing was spawned, collected, killed or broken, and apart
+// from them what one coin drop, one kill and one pooled effect cost.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/scene/SceneObject.h"
+#include "game/effects/EffectManager.h"
+#include "game/entities/Entity_SausageHuman.h"
+#include "game/flow/LevelController.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/LevelRun.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int LevelFrames = 1800;
+constexpr int WarmFrames = 60;
+
+const std::filesystem::path Script() {
+  return std::filesystem::path(BRINDLE_ROOT_DIR) / "tests/fixtures/game/Level_01.input.json";
+}
+
+// What a frame may have done that allocates by design: spawned coins or score blocks, played or
+// pooled effects, killed a human or turned a carried one limp, broken a wall, collected a pickup or
+// changed the state.
+struct Activity {
+  std::size_t levelObjects = 0;
+  std::size_t effects = 0;
+  std::size_t pooled = 0;
+  int carried = 0;
+  int hanging = 0;
+  int walls = 0;
+  float score = 0.0f;
+  int state = 0;
+
+  static Activity Now() {
+    Activity a;
+    const Brindle::LevelController* level = Brindle::LevelManager::Instance()->Controller();
+    a.levelObjects = level != nullptr ? level->Owner().Children().size() : 0;
+    // The score blocks are built one by one after the level is placed.
+    const engine::SceneObject* blocks = level != nullptr ? level->Owner().FindChild("EndScore") : nullptr;
+    a.levelObjects += blocks != nullptr ? blocks->Children().size() : 0;
+    const engine::SceneObject* effects = Brindle::EffectManager::Instance()->Root();
+    a.effects = effects != nullptr ? effects->Children().size() : 0;
+    const Brindle::Entity_Player& player = testsupport::LevelRun::Player();
+    for (const char* name : {"Efx_SprayBlood", "Efx_PurseBurst"})
+      a.pooled += Brindle::EffectManager::Instance()->PooledCount(name);
+    a.carried = player.TargetNum();
+    // A carried human turns limp when it reaches its place on the player's back.
+    for (const auto& child : player.Owner().Children()) {
+      if (const auto* human = child->GetComponent<Brindle::Entity_SausageHuman>())
+        a.hanging += human->moveController.IsArrivalsTarget() ? 1 : 0;
+    }
+    a.walls = player.BrokenWalls();
+    a.score = player.CurLevelTotalScore;
+    a.state = static_cast<int>(Brindle::GameMaster::Instance()->CurGameState());
+    return a;
+  }
+  bool operator==(const Activity&) const = default;
+};
+
+// The first level ready and its run started with the script, after `warmFrames` frames of it;
+// null (the benchmark skipped with the reason) when the game could not be made ready.
+std::unique_ptr<testsupport::LevelRun> StartedRun(benchmark::State& state, const testsupport::TempDir& data,
+                                                  int warmFrames) {
+  auto run = std::make_unique<testsupport::LevelRun>(data.Path());
+  if (!run->Problem().empty()) {
+    state.SkipWithError(run->Problem().c_str());
+    return nullptr;
+  }
+  run->Start(Script());
+  for (int i = 0; i < warmFrames; ++i) run->Frame();
+  return run;
+}
+
+void LevelOneFrames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      testsupport::TempDir data;
+      const auto run = StartedRun(state, data, 0);
+      if (!run) return;
+      state.ResumeTiming();
+      for (int i = 0; i < LevelFrames; ++i) run->Frame();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(LevelFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(LevelOneFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LevelOneAllocations(benchmark::State& state) {
+  for (auto _ : state) {
+    testsupport::TempDir data;
+    // The first second warms the pools, the run's forms and the first pickups.
+    const auto run = StartedRun(state, data, WarmFrames);
+    if (!run) return;
+    std::uint64_t quietFrames = 0;
+    std::uint64_t quietAllocations = 0;
+    std::uint64_t quietMost = 0;
+    std::uint64_t busyFrames = 0;
+    for (int i = WarmFrames; i < LevelFrames; ++i) {
+      const Activity before = Activity::Now();
+      const testsupport::AllocationScope scope;
+      run->Frame();
+      const std::uint64_t allocations = scope.Count();
+      if (Activity::Now() == before) {
+        ++quietFrames;
+        quietAllocations += allocations;
+        quietMost = std::max(quietMost, allocations);
+        // BENCH_TRACE=1 names the quiet frames that allocated, to find what did.
+        if (allocations > 0 && std::getenv("BENCH_TRACE"))
+          std::printf("quiet frame %d allocs %llu\n", i, static_cast<unsigned long long>(allocations));
+      } else {
+        ++busyFrames;
+      }
+    }
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["busy_frames"] = static_cast<double>(busyFrames);
+    state.counters["allocs_per_quiet_frame"] =
+        quietFrames > 0 ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0.0;
+    state.counters["allocs_quiet_frame_most"] = static_cast<double>(quietMost);
+  }
+}
+BENCHMARK(LevelOneAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One coin drop, one kill and one effect played from its pool, in a warm run.
+void LevelOneEventAllocations(benchmark::State& state) {
+  for (auto _ : state) {
+    testsupport::TempDir data;
+    const auto run = StartedRun(state, data, WarmFrames);
+    if (!run) return;
+    engine::SceneObject& level = Brindle::LevelManager::Instance()->Controller()->Owner();
+    auto* human = level.FindChild("Human_4")->GetComponent<Brindle::Entity_SausageHuman>();
+    std::uint64_t coinDrop = 0;
+    {
+      const testsupport::AllocationScope scope;
+      human->SpawCoin();
+      coinDrop = scope.Count();
+    }
+    // The blood effect's first play loads it; once it is back in its pool, a play reuses it.
+    Brindle::EffectManager::Instance()->Play(human->GetTransform().Position(), "Efx_SprayBlood", 0.5f);
+    for (int i = 0; i < WarmFrames; ++i) run->Frame();
+    std::uint64_t effect = 0;
+    {
+      const testsupport::AllocationScope scope;
+      Brindle::EffectManager::Instance()->Play(human->GetTransform().Position(), "Efx_SprayBlood", 0.5f);
+      effect = scope.Count();
+    }
+    for (int i = 0; i < WarmFrames; ++i) run->Frame();
+    std::uint64_t kill = 0;
+    {
+      const testsupport::AllocationScope scope;
+      testsupport::LevelRun::Player().OnTrigger(human);
+      kill = scope.Count();
+    }
+    state.counters["allocs_coin_drop"] = static_cast<double>(coinDrop);
+    state.counters["allocs_pooled_effect"] = static_cast<double>(effect);
+    state.counters["allocs_kill"] = static_cast<double>(kill);
+  }
+}
+BENCHMARK(LevelOneEventAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
