@@ -14,9 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "appfw/event/EventComponent.h"
+#include "appfw/ui/UIComponent.h"
 #include "engine/scene/SceneObject.h"
 #include "game/effects/EffectManager.h"
 #include "game/entities/Entity_SausageHuman.h"
+#include "game/flow/GameEvents.h"
 #include "game/flow/LevelController.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/LevelRun.h"
@@ -31,9 +34,25 @@ const std::filesystem::path Script() {
   return std::filesystem::path(BRINDLE_ROOT_DIR) / "tests/fixtures/game/Level_01.input.json";
 }
 
+// Gold and score gains announced so far (a fire ring shows one without changing the score).
+int& ShownGains() {
+  static int gains = 0;
+  return gains;
+}
+
+void CountGain(const appfw::EventSender& /*sender*/, appfw::GameEventArgs& /*args*/) {
+  ++ShownGains();
+}
+
+void CountShownGains() {
+  appfw::EventComponent* bus = Brindle::GameEntry::Event();
+  bus->Subscribe(Kex::GoldGetEventArgs::EventId, appfw::EventHandler::Of(&CountGain));
+  bus->Subscribe(Kex::LevelScoreAddEventArgs::EventId, appfw::EventHandler::Of(&CountGain));
+}
+
 // What a frame may have done that allocates by design: spawned coins or score blocks, played or
-// pooled effects, killed a human or turned a carried one limp, broken a wall, collected a pickup or
-// changed the state.
+// pooled effects, killed a human or turned a carried one limp, broken a wall, collected a pickup,
+// shown a gain, opened a form or changed the state.
 struct Activity {
   std::size_t levelObjects = 0;
   std::size_t effects = 0;
@@ -43,6 +62,8 @@ struct Activity {
   int walls = 0;
   float score = 0.0f;
   int state = 0;
+  std::size_t forms = 0;
+  int shownGains = 0;
 
   static Activity Now() {
     Activity a;
@@ -65,6 +86,10 @@ struct Activity {
     a.walls = player.BrokenWalls();
     a.score = player.CurLevelTotalScore;
     a.state = static_cast<int>(Brindle::GameMaster::Instance()->CurGameState());
+    const appfw::UIComponent* ui = Brindle::GameEntry::UI();
+    a.forms =
+        ui != nullptr ? ui->GetAllLoadingUIFormSerialIds().size() + ui->GetAllLoadedUIForms().size() : 0;
+    a.shownGains = ShownGains();
     return a;
   }
   bool operator==(const Activity&) const = default;
@@ -108,6 +133,7 @@ void LevelOneAllocations(benchmark::State& state) {
     // The first second warms the pools, the run's forms and the first pickups.
     const auto run = StartedRun(state, data, WarmFrames);
     if (!run) return;
+    CountShownGains();
     std::uint64_t quietFrames = 0;
     std::uint64_t quietAllocations = 0;
     std::uint64_t quietMost = 0;
