@@ -166,8 +166,19 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody::Native& b) {
   }
   for (Collider::Native* t : b.triggers) t->localPose = inverse * ColliderWorldPose(*t->component);
 
+  // One collider centred on the body's own object needs no compound around it: the plain shape
+  // collides the same, and the simulation does not build (and allocate) a compound algorithm
+  // for every pair it begins. The compound still gives the body its inertia, as before.
+  btCollisionShape* shape = &b.compound;
+  if (b.solids.empty()) {
+    shape = &emptyShape;
+  } else if (b.solids.size() == 1 && &b.solids[0]->component->Owner() == &owner &&
+             b.solids[0]->component->Center() == Vec3{}) {
+    b.solids[0]->localPose = btTransform::getIdentity();
+    shape = b.solids[0]->shape.get();
+  }
   btRigidBody& body = *b.body;
-  body.setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape) : &b.compound);
+  body.setCollisionShape(shape);
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (component.IsKinematic()) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

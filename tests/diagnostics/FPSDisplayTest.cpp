@@ -95,7 +95,7 @@ TEST(FPSDisplay, DrawsAGreenLabelInTheTopStripOfTheScreen) {
   renderer.RenderFrame(world);
   testsupport::AllocationScope scope;
   for (int i = 0; i < 3; ++i) renderer.RenderFrame(world);
-  EXPECT_EQ(scope.Count(), 0u);
+  EXPECT_EQ(scope.OwnCount(), 0u) << "the GL driver's allocations aside";
 }
 
 }  // namespace

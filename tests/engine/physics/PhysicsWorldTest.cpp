@@ -367,14 +367,24 @@ TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
   auto& dashCounter = dash.AddComponent<ContactCounter>();
   auto& physics = s.Physics();
   s.Steps(5);
-  const auto before = physics.Stats().dispatchedContacts;
-  {
-    testsupport::AllocationScope scope;
+  const auto run = [&] {
+    PhysicsScene::Body(dash).SetPosition({0, 0.5f, -30});
+    PhysicsScene::Body(dash).SetVelocity({0, 0, 40});
     for (int i = 0; i < 100; ++i) {
       runner.GetTransform().SetPosition({0, 0.5f, -2.0f + 0.2f * i});
       physics.FixedStep(engine::Time::FixedDeltaTime());
     }
-    EXPECT_EQ(scope.Count(), 0u);
+  };
+  // The first run brings the simulation's pair tables to their working size (they grow as new
+  // pairs appear); the second meets the same pairs again.
+  run();
+  counter.contacts = 0;
+  dashCounter.contacts = 0;
+  const auto before = physics.Stats().dispatchedContacts;
+  {
+    testsupport::AllocationScope scope;
+    run();
+    EXPECT_EQ(scope.Count(), 0u) << "the engine's own allocations: " << scope.OwnCount();
   }
   EXPECT_GT(physics.Stats().dispatchedContacts, before + 10) << "the runner passed through the coins";
   EXPECT_GE(counter.contacts, 20);

@@ -424,7 +424,8 @@ TEST_F(RendererTest, WarmFramesAllocateNothing) {
     renderer->RenderFrame(*world);
     renderer->ReadPixels(shot);
   }
-  EXPECT_EQ(scope.Count(), 0u);
+  // The GL driver allocates for its own work every frame; the renderer itself must not.
+  EXPECT_EQ(scope.OwnCount(), 0u);
   EXPECT_EQ(probe.draws, 8 * 100);
   EXPECT_GT(renderer->LastFrameStats().particles, 0);
   EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 30);
