@@ -1,14 +1,21 @@
 // One fixed physics step of a level-sized scene, stepped by our engine and by the simulation
-// library directly, in one run: 300 static trigger pickups, 60 kinematic wall pieces, 20 standing
-// figures of 10 joined bodies each (a kinematic spine that sways back and forth, nine dynamic
-// limbs) and a fast player-like capsule with a trigger sensor that runs through all of it.
+// library directly: 300 static trigger pickups, 60 kinematic wall pieces, 20 standing figures of
+// 10 joined bodies each (a kinematic spine that sways back and forth, nine dynamic limbs) and a
+// player-like capsule with a trigger sensor that runs through all of it at each of the game's
+// running speeds.
 //
 // The engine side is what the game does each step: move the spines' transforms, re-impose the
 // player's forward speed, and call the physics system's step, which applies the changes, steps,
-// writes poses back and dispatches the contacts to components. The direct side builds the same
-// bodies, shapes, flags and constraints in the library, moves the same things and scans the same
-// contact manifolds for new touching pairs. Printed: both times per step, their ratio, and heap
-// allocations per engine step (a warm step allocates nothing).
+// writes poses back, finds the contacts that began and dispatches them to components. The direct
+// side is the program one would write by hand on the library for the same game: the same bodies
+// with plain shapes, flags and constraints, the same moves, and the same contact rules (a pair
+// begins when a point reaches distance 0 and lasts while its manifold keeps a point; a body that
+// moved further than its own thickness is swept for the triggers it passed). Both count the
+// trigger and collision pairs that begin in each step; --check runs both side by side and fails
+// when those counts or the runner's path differ.
+//
+// Printed: both times per step, their ratio, and heap allocations per step of each side (the
+// library's own included). bench/compare physics gives the instruction counts.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -18,10 +25,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/CompareRun.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -37,13 +47,16 @@ namespace {
 
 using engine::Vec3;
 
-constexpr float Step = 0.02f;
+constexpr float PhysicsStep = 0.02f;
 constexpr int PickupCount = 300;
 constexpr int WallCount = 10;  // of 6 pieces
 constexpr int FigureCount = 20;
 constexpr float TrackLength = 600.0f;
-constexpr float PlayerSpeed = 30.0f;
 constexpr int WarmSteps = 200;
+// The running speeds, units per second: the shipped tuning's two (12, 20), a high-scoring finish
+// sprint (about 51) and the tuning's built-in defaults (101, 151). From 51 on the runner moves
+// more than its own thickness in a step, so the engine sweeps it for the triggers it passed.
+constexpr float Speeds[] = {12, 20, 51, 101, 151};
 // The player runs between two lanes of pickups, so its sensor meets both, and brushes the arms of
 // the figures on either side.
 constexpr float PlayerLane = 1.0f;
@@ -99,131 +112,115 @@ Vec3 SpineAt(int figure, int step) {
          Vec3{0, 0, 1.5f * std::sin(0.05f * static_cast<float>(step) + static_cast<float>(figure))};
 }
 
-struct Timing {
-  double nanosecondsPerStep = 0;
-  double allocationsPerStep = 0;
-  double contactsPerStep = 0;
+// What either side reports after a step.
+struct StepResult {
+  int triggers = 0;    // trigger pairs that began
+  int collisions = 0;  // collision pairs that began
+  Vec3 runner;         // the runner's position after the step
 };
-Timing g_engine;
-Timing g_direct;
+
+class Side {
+ public:
+  virtual ~Side() = default;
+  virtual StepResult Step() = 0;
+  virtual const char* Name() const = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Our engine
 
-class PickupCounter : public engine::Component {
+class EngineSide final : public Side {
  public:
-  std::int64_t* count = nullptr;
-  void OnTriggerContact(const engine::Contact& contact) override {
-    if (contact.otherBodyObject) ++*count;
+  explicit EngineSide(float speed) : m_speed(speed) {
+    engine::Time::Reset();
+    engine::Scene& scene = m_world.CreateScene("Level");
+
+    engine::SceneObject& ground = scene.CreateObject("Ground");
+    ground.GetTransform().SetPosition({0, -0.5f, TrackLength * 0.5f});
+    ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, TrackLength + 40});
+
+    engine::SceneObject& pickups = scene.CreateObject("Pickups");
+    for (int i = 0; i < PickupCount; ++i) {
+      engine::SceneObject& pickup = pickups.CreateChild("Pickup");
+      pickup.GetTransform().SetPosition(PickupPosition(i));
+      auto& box = pickup.AddComponent<engine::BoxCollider>();
+      box.SetSize({0.6f, 0.6f, 0.6f});
+      box.SetTrigger(true);
+    }
+    for (int w = 0; w < WallCount; ++w) {
+      engine::SceneObject& wall = scene.CreateObject("Wall");
+      for (int p = 0; p < 6; ++p) {
+        engine::SceneObject& piece = wall.CreateChild("Piece");
+        piece.GetTransform().SetPosition(WallPiecePosition(w, p));
+        piece.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        piece.AddComponent<engine::BoxCollider>();
+      }
+    }
+    for (int f = 0; f < FigureCount; ++f) {
+      engine::SceneObject& figure = scene.CreateObject("Figure");
+      std::vector<engine::Rigidbody*> bodies;
+      for (const Part& part : FigureParts) {
+        engine::SceneObject& object = figure.CreateChild("Part");
+        object.GetTransform().SetPosition(SpineHome(f) + part.offset);
+        auto& body = object.AddComponent<engine::Rigidbody>();
+        body.SetKinematic(part.parent < 0);
+        if (part.sphere) {
+          object.AddComponent<engine::SphereCollider>().SetRadius(part.radius);
+        } else {
+          auto& capsule = object.AddComponent<engine::CapsuleCollider>();
+          capsule.SetRadius(part.radius);
+          capsule.SetHeight(part.height);
+          capsule.SetDirection(part.direction);
+        }
+        if (part.parent >= 0) {
+          auto& joint = object.AddComponent<engine::CharacterJoint>();
+          joint.SetConnectedBody(bodies[static_cast<std::size_t>(part.parent)]);
+          joint.SetAnchor(part.anchor);
+          joint.SetLimits(60, 60, 30);
+        } else {
+          m_spines.push_back(&object);
+        }
+        bodies.push_back(&body);
+      }
+    }
+    m_player = &scene.CreateObject("Player");
+    m_player->GetTransform().SetPosition({PlayerLane, 1, 0});
+    m_playerBody = &m_player->AddComponent<engine::Rigidbody>();
+    m_playerBody->SetUseGravity(false);
+    m_playerBody->SetFreezeRotation(true);
+    auto& capsule = m_player->AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.6f);
+    engine::SceneObject& sensor = m_player->CreateChild("Sensor");
+    auto& sensorSphere = sensor.AddComponent<engine::SphereCollider>();
+    sensorSphere.SetRadius(0.8f);
+    sensorSphere.SetTrigger(true);
+    m_physics = &engine::PhysicsWorld::Of(m_world);
   }
-  void OnCollisionContact(const engine::Contact&) override { ++*count; }
+
+  const char* Name() const override { return "engine"; }
+
+  StepResult Step() override {
+    for (std::size_t f = 0; f < m_spines.size(); ++f)
+      m_spines[f]->GetTransform().SetPosition(SpineAt(static_cast<int>(f), m_step));
+    if (m_player->GetTransform().Position().z > TrackLength) m_playerBody->SetPosition({PlayerLane, 1, 0});
+    m_playerBody->SetVelocity({0, 0, m_speed});
+    m_physics->FixedStep(PhysicsStep);
+    ++m_step;
+    const engine::PhysicsStats& stats = m_physics->Stats();
+    return {static_cast<int>(stats.triggerContacts), static_cast<int>(stats.collisionContacts),
+            m_player->GetTransform().Position()};
+  }
+
+ private:
+  float m_speed;
+  engine::World m_world;
+  engine::PhysicsWorld* m_physics = nullptr;
+  std::vector<engine::SceneObject*> m_spines;
+  engine::SceneObject* m_player = nullptr;
+  engine::Rigidbody* m_playerBody = nullptr;
+  int m_step = 0;
 };
-
-void EngineStep(benchmark::State& state) {
-  engine::Time::Reset();
-  engine::World world;
-  engine::Scene& scene = world.CreateScene("Level");
-  std::int64_t contacts = 0;
-
-  engine::SceneObject& ground = scene.CreateObject("Ground");
-  ground.GetTransform().SetPosition({0, -0.5f, TrackLength * 0.5f});
-  ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, TrackLength + 40});
-
-  engine::SceneObject& pickups = scene.CreateObject("Pickups");
-  for (int i = 0; i < PickupCount; ++i) {
-    engine::SceneObject& pickup = pickups.CreateChild("Pickup");
-    pickup.GetTransform().SetPosition(PickupPosition(i));
-    auto& box = pickup.AddComponent<engine::BoxCollider>();
-    box.SetSize({0.6f, 0.6f, 0.6f});
-    box.SetTrigger(true);
-    pickup.AddComponent<PickupCounter>().count = &contacts;
-  }
-  for (int w = 0; w < WallCount; ++w) {
-    engine::SceneObject& wall = scene.CreateObject("Wall");
-    for (int p = 0; p < 6; ++p) {
-      engine::SceneObject& piece = wall.CreateChild("Piece");
-      piece.GetTransform().SetPosition(WallPiecePosition(w, p));
-      piece.AddComponent<engine::Rigidbody>().SetKinematic(true);
-      piece.AddComponent<engine::BoxCollider>();
-    }
-  }
-  std::vector<engine::SceneObject*> spines;
-  for (int f = 0; f < FigureCount; ++f) {
-    engine::SceneObject& figure = scene.CreateObject("Figure");
-    std::vector<engine::Rigidbody*> bodies;
-    for (const Part& part : FigureParts) {
-      engine::SceneObject& object = figure.CreateChild("Part");
-      object.GetTransform().SetPosition(SpineHome(f) + part.offset);
-      auto& body = object.AddComponent<engine::Rigidbody>();
-      body.SetKinematic(part.parent < 0);
-      if (part.sphere) {
-        object.AddComponent<engine::SphereCollider>().SetRadius(part.radius);
-      } else {
-        auto& capsule = object.AddComponent<engine::CapsuleCollider>();
-        capsule.SetRadius(part.radius);
-        capsule.SetHeight(part.height);
-        capsule.SetDirection(part.direction);
-      }
-      if (part.parent >= 0) {
-        auto& joint = object.AddComponent<engine::CharacterJoint>();
-        joint.SetConnectedBody(bodies[static_cast<std::size_t>(part.parent)]);
-        joint.SetAnchor(part.anchor);
-        joint.SetLimits(60, 60, 30);
-      } else {
-        spines.push_back(&object);
-      }
-      bodies.push_back(&body);
-    }
-  }
-  engine::SceneObject& player = scene.CreateObject("Player");
-  player.GetTransform().SetPosition({PlayerLane, 1, 0});
-  auto& playerBody = player.AddComponent<engine::Rigidbody>();
-  playerBody.SetUseGravity(false);
-  playerBody.SetFreezeRotation(true);
-  auto& capsule = player.AddComponent<engine::CapsuleCollider>();
-  capsule.SetRadius(0.4f);
-  capsule.SetHeight(1.6f);
-  player.AddComponent<PickupCounter>().count = &contacts;
-  engine::SceneObject& sensor = player.CreateChild("Sensor");
-  auto& sensorSphere = sensor.AddComponent<engine::SphereCollider>();
-  sensorSphere.SetRadius(0.8f);
-  sensorSphere.SetTrigger(true);
-
-  engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(world);
-  int step = 0;
-  int crossings = 0;
-  const auto oneStep = [&] {
-    for (std::size_t f = 0; f < spines.size(); ++f)
-      spines[f]->GetTransform().SetPosition(SpineAt(static_cast<int>(f), step));
-    Vec3 at = player.GetTransform().Position();
-    if (at.z > TrackLength) {
-      playerBody.SetPosition({PlayerLane, 1, 0});
-      ++crossings;
-    }
-    playerBody.SetVelocity({0, 0, PlayerSpeed});
-    physics.FixedStep(Step);
-    ++step;
-  };
-  for (int i = 0; i < WarmSteps; ++i) oneStep();
-
-  const std::int64_t contactsBefore = contacts;
-  const std::uint64_t allocationsBefore = testsupport::AllocationCount();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) oneStep();
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const auto steps = static_cast<double>(state.iterations());
-  g_engine.nanosecondsPerStep =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / steps;
-  g_engine.allocationsPerStep =
-      static_cast<double>(testsupport::AllocationCount() - allocationsBefore) / steps;
-  g_engine.contactsPerStep = static_cast<double>(contacts - contactsBefore) / steps;
-  state.counters["allocs_per_step"] = g_engine.allocationsPerStep;
-  state.counters["contacts_per_step"] = g_engine.contactsPerStep;
-  state.counters["crossings"] = crossings;
-  state.counters["bodies"] = physics.Stats().bodies;
-  state.counters["colliders"] = physics.Stats().colliders;
-  state.counters["joints"] = physics.Stats().joints;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The library directly
@@ -239,95 +236,127 @@ std::unique_ptr<btCollisionShape> PartShape(const Part& part) {
   return std::make_unique<btCapsuleShape>(part.radius, height);
 }
 
-struct Direct {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btCompoundShape>> compounds;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::unique_ptr<btTypedConstraint>> constraints;
+float Thinnest(const btCollisionShape& shape) {
+  btVector3 low;
+  btVector3 high;
+  shape.getAabb(btTransform::getIdentity(), low, high);
+  const btVector3 extent = high - low;
+  return extent[extent.minAxis()];
+}
+
+class DirectSide final : public Side {
+ public:
+  explicit DirectSide(float speed) : m_speed(speed) {
+    m_world.setGravity(btVector3(0, -9.81f, 0));
+    m_touching.reserve(1024);
+    m_next.reserve(1024);
+    m_hits.reserve(1024);
+    Build();
+  }
+  ~DirectSide() override {
+    for (auto& c : m_constraints) m_world.removeConstraint(c.get());
+    for (auto& b : m_bodies) m_world.removeRigidBody(b.get());
+    for (auto& o : m_objects) m_world.removeCollisionObject(o.get());
+  }
+
+  const char* Name() const override { return "direct"; }
+
+  StepResult Step() override {
+    for (std::size_t f = 0; f < m_spines.size(); ++f)
+      m_spines[f]->setWorldTransform(At(SpineAt(static_cast<int>(f), m_step)));
+    for (const Anchored& a : m_anchored)
+      a.constraint->setFrames(a.movingFrame, a.spine->getWorldTransform() * a.spineFrame);
+    if (m_player->getWorldTransform().getOrigin().z() > TrackLength)
+      m_player->setCenterOfMassTransform(At({PlayerLane, 1, 0}));
+    m_player->setLinearVelocity(btVector3(0, 0, m_speed));
+    m_player->activate(true);
+    m_sensor->setWorldTransform(m_player->getWorldTransform());
+    for (Moving& m : m_moving) m.start = m.body->getWorldTransform();
+    m_world.stepSimulation(PhysicsStep, 0, PhysicsStep);
+    StepResult result = Scan();
+    ++m_step;
+    const btVector3& at = m_player->getWorldTransform().getOrigin();
+    result.runner = {at.x(), at.y(), at.z()};
+    return result;
+  }
+
+ private:
   struct Anchored {
     btConeTwistConstraint* constraint;
     btTransform movingFrame;
     btRigidBody* spine;
     btTransform spineFrame;
   };
-  std::vector<Anchored> anchored;
-  std::vector<btRigidBody*> spines;
-  btRigidBody* player = nullptr;
-  btCollisionObject* sensor = nullptr;
-  std::vector<std::uint64_t> touching;
-  std::vector<std::uint64_t> next;
-  std::int64_t newPairs = 0;
-  int crossings = 0;
-
-  Direct() {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    touching.reserve(1024);
-    next.reserve(1024);
-  }
-  ~Direct() {
-    for (auto& c : constraints) world.removeConstraint(c.get());
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    for (auto& o : objects) world.removeCollisionObject(o.get());
-  }
+  // A dynamic body and the trigger that follows it, for the sweep.
+  struct Moving {
+    btRigidBody* body;
+    float thinnest;
+    btCollisionObject* trigger;  // null for the limbs
+    float triggerThinnest;
+    btTransform start;
+  };
+  struct Hit {
+    std::uint64_t key;
+    bool touching;
+    bool trigger;
+  };
 
   btCollisionShape* Keep(std::unique_ptr<btCollisionShape> shape) {
-    shapes.push_back(std::move(shape));
-    return shapes.back().get();
+    m_shapes.push_back(std::move(shape));
+    return m_shapes.back().get();
   }
-  btCollisionObject& StaticObject(btCollisionShape* shape, const Vec3& at, bool trigger) {
+  void StaticObject(btCollisionShape* shape, const Vec3& at, bool trigger) {
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(shape);
     object->setWorldTransform(At(at));
     object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    world.addCollisionObject(object.get(), trigger ? StaticTrigger : StaticSolid,
-                             trigger ? MaskStaticTrigger : MaskStaticSolid);
-    objects.push_back(std::move(object));
-    return *objects.back();
+    m_world.addCollisionObject(object.get(), trigger ? StaticTrigger : StaticSolid,
+                               trigger ? MaskStaticTrigger : MaskStaticSolid);
+    m_objects.push_back(std::move(object));
   }
   btRigidBody& Body(btCollisionShape* shape, const Vec3& at, bool kinematic) {
-    auto compound = std::make_unique<btCompoundShape>(false, 0);
-    compound->addChildShape(btTransform::getIdentity(), shape);
     btVector3 inertia(0, 0, 0);
-    if (!kinematic) compound->calculateLocalInertia(1, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : 1, nullptr, compound.get(), inertia);
+    if (!kinematic) {
+      // The engine gives a body the inertia of its shapes' bounding box; the same here, so that
+      // both sides simulate the same limbs and the paths can be compared step by step.
+      btCompoundShape box(false, 1);
+      box.addChildShape(btTransform::getIdentity(), shape);
+      box.calculateLocalInertia(1, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : 1, nullptr, shape, inertia);
     auto body = std::make_unique<btRigidBody>(info);
     body->setCenterOfMassTransform(At(at));
     body->setDamping(0, 0.05f / 1.05f);
     if (kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       body->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+      m_moving.push_back({body.get(), Thinnest(*shape), nullptr, 0, btTransform::getIdentity()});
     }
-    world.addRigidBody(body.get(), kinematic ? KinematicSolid : DynamicSolid,
-                       kinematic ? MaskKinematic : MaskDynamic);
-    compounds.push_back(std::move(compound));
-    bodies.push_back(std::move(body));
-    return *bodies.back();
+    m_world.addRigidBody(body.get(), kinematic ? KinematicSolid : DynamicSolid,
+                         kinematic ? MaskKinematic : MaskDynamic);
+    m_bodies.push_back(std::move(body));
+    return *m_bodies.back();
   }
 
   void Build() {
     StaticObject(Keep(std::make_unique<btBoxShape>(btVector3(20, 0.5f, TrackLength * 0.5f + 20))),
                  {0, -0.5f, TrackLength * 0.5f}, false);
-    for (int i = 0; i < PickupCount; ++i) {
-      StaticObject(Keep(std::make_unique<btBoxShape>(btVector3(0.3f, 0.3f, 0.3f))), PickupPosition(i), true);
-    }
-    for (int w = 0; w < WallCount; ++w) {
-      for (int p = 0; p < 6; ++p) {
-        Body(Keep(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f))), WallPiecePosition(w, p), true);
-      }
-    }
+    btCollisionShape* pickup = Keep(std::make_unique<btBoxShape>(btVector3(0.3f, 0.3f, 0.3f)));
+    for (int i = 0; i < PickupCount; ++i) StaticObject(pickup, PickupPosition(i), true);
+    btCollisionShape* piece = Keep(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+    for (int w = 0; w < WallCount; ++w)
+      for (int p = 0; p < 6; ++p) Body(piece, WallPiecePosition(w, p), true);
     for (int f = 0; f < FigureCount; ++f) {
       std::vector<btRigidBody*> parts;
       for (const Part& part : FigureParts) {
-        btRigidBody& body = Body(Keep(PartShape(part)), SpineHome(f) + part.offset, part.parent < 0);
+        // The engine meets the spines where the first step's move has put them (its bodies join
+        // the simulation in that step), the limbs where they were made: so here.
+        const Vec3 at = part.parent < 0 ? SpineAt(f, 0) : SpineHome(f) + part.offset;
+        btRigidBody& body = Body(Keep(PartShape(part)), at, part.parent < 0);
         if (part.parent < 0) {
-          spines.push_back(&body);
+          m_spines.push_back(&body);
         } else {
           btRigidBody& parent = *parts[static_cast<std::size_t>(part.parent)];
           const btTransform frameA(btQuaternion::getIdentity(),
@@ -336,114 +365,282 @@ struct Direct {
           const btTransform frameB = parent.getWorldTransform().inverse() * worldFrame;
           std::unique_ptr<btConeTwistConstraint> joint;
           if (part.parent == 0) {
-            // Held to a point that follows the kinematic spine, as the engine does.
+            // Held to a point that follows the kinematic spine: a joint to a kinematic body would
+            // not carry the limb along.
             joint = std::make_unique<btConeTwistConstraint>(body, btTypedConstraint::getFixedBody(), frameA,
                                                             worldFrame);
-            anchored.push_back({joint.get(), frameA, &parent, frameB});
+            m_anchored.push_back({joint.get(), frameA, &parent, frameB});
           } else {
             joint = std::make_unique<btConeTwistConstraint>(body, parent, frameA, frameB);
           }
           joint->setLimit(60 * engine::math::Deg2Rad, 60 * engine::math::Deg2Rad, 30 * engine::math::Deg2Rad);
-          world.addConstraint(joint.get(), true);
+          m_world.addConstraint(joint.get(), true);
           body.setIgnoreCollisionCheck(&parent, true);
           parent.setIgnoreCollisionCheck(&body, true);
-          constraints.push_back(std::move(joint));
+          m_constraints.push_back(std::move(joint));
         }
         parts.push_back(&body);
       }
     }
-    player = &Body(Keep(std::make_unique<btCapsuleShape>(0.4f, 0.8f)), {PlayerLane, 1, 0}, false);
-    player->setAngularFactor(0);
-    player->setFlags(player->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    player->setGravity(btVector3(0, 0, 0));
-    auto sensorObject = std::make_unique<btCollisionObject>();
-    sensorObject->setCollisionShape(Keep(std::make_unique<btSphereShape>(0.8f)));
-    sensorObject->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    sensorObject->forceActivationState(DISABLE_DEACTIVATION);
-    sensorObject->setWorldTransform(player->getWorldTransform());
-    world.addCollisionObject(sensorObject.get(), BodyTrigger, MaskBodyTrigger);
-    sensorObject->setIgnoreCollisionCheck(player, true);
-    player->setIgnoreCollisionCheck(sensorObject.get(), true);
-    sensor = sensorObject.get();
-    objects.push_back(std::move(sensorObject));
+    m_player = &Body(Keep(std::make_unique<btCapsuleShape>(0.4f, 0.8f)), {PlayerLane, 1, 0}, false);
+    m_player->setAngularFactor(0);
+    m_player->setFlags(m_player->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    m_player->setGravity(btVector3(0, 0, 0));
+    auto sensor = std::make_unique<btCollisionObject>();
+    sensor->setCollisionShape(Keep(std::make_unique<btSphereShape>(0.8f)));
+    sensor->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    sensor->forceActivationState(DISABLE_DEACTIVATION);
+    sensor->setWorldTransform(m_player->getWorldTransform());
+    m_world.addCollisionObject(sensor.get(), BodyTrigger, MaskBodyTrigger);
+    sensor->setIgnoreCollisionCheck(m_player, true);
+    m_player->setIgnoreCollisionCheck(sensor.get(), true);
+    m_sensor = sensor.get();
+    m_objects.push_back(std::move(sensor));
+    m_moving.back().trigger = m_sensor;
+    m_moving.back().triggerThinnest = Thinnest(*m_sensor->getCollisionShape());
   }
 
-  void Scan() {
-    next.clear();
-    const int count = dispatcher.getNumManifolds();
-    for (int m = 0; m < count; ++m) {
-      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-      for (int p = 0; p < manifold->getNumContacts(); ++p) {
-        if (manifold->getContactPoint(p).getDistance() > 0) continue;
-        auto a = reinterpret_cast<std::uintptr_t>(manifold->getBody0());
-        auto b = reinterpret_cast<std::uintptr_t>(manifold->getBody1());
-        if (a > b) std::swap(a, b);
-        next.push_back((static_cast<std::uint64_t>(a) << 32) ^ static_cast<std::uint64_t>(b));
-        break;
+  static bool IsTrigger(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+  }
+  void AddHit(const btCollisionObject* a, const btCollisionObject* b, bool touching) {
+    auto x = reinterpret_cast<std::uintptr_t>(a);
+    auto y = reinterpret_cast<std::uintptr_t>(b);
+    if (x > y) std::swap(x, y);
+    // Objects live in one heap region: the low 32 bits of each tell them apart.
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint64_t>(y & 0xffffffffu);
+    m_hits.push_back({key, touching, IsTrigger(a) || IsTrigger(b)});
+  }
+
+  // Finds every trigger `object` passed between the step's two poses.
+  void Sweep(const btCollisionObject* object, const btTransform& from, const btTransform& to, int group,
+             int mask, const btCollisionObject* sameBody) {
+    struct Callback final : btCollisionWorld::ConvexResultCallback {
+      DirectSide* side = nullptr;
+      const btCollisionObject* self = nullptr;
+      const btCollisionObject* sameBody = nullptr;
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0) return false;
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return other != self && other != sameBody;
       }
-    }
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
-    for (const std::uint64_t key : next) {
-      if (!std::binary_search(touching.begin(), touching.end(), key)) ++newPairs;
-    }
-    touching.swap(next);
+      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+        if (IsTrigger(self) || IsTrigger(result.m_hitCollisionObject))
+          side->AddHit(self, result.m_hitCollisionObject, true);
+        return m_closestHitFraction;
+      }
+    } callback;
+    callback.side = this;
+    callback.self = object;
+    callback.sameBody = sameBody;
+    callback.m_collisionFilterGroup = group;
+    callback.m_collisionFilterMask = mask;
+    m_world.convexSweepTest(static_cast<const btConvexShape*>(object->getCollisionShape()), from, to,
+                            callback);
   }
 
-  void StepOnce(int step) {
-    for (std::size_t f = 0; f < spines.size(); ++f)
-      spines[f]->setWorldTransform(At(SpineAt(static_cast<int>(f), step)));
-    for (const Anchored& a : anchored)
-      a.constraint->setFrames(a.movingFrame, a.spine->getWorldTransform() * a.spineFrame);
-    if (player->getWorldTransform().getOrigin().z() > TrackLength) {
-      player->setCenterOfMassTransform(At({PlayerLane, 1, 0}));
-      ++crossings;
+  StepResult Scan() {
+    m_hits.clear();
+    const int count = m_dispatcher.getNumManifolds();
+    for (int m = 0; m < count; ++m) {
+      const btPersistentManifold* manifold = m_dispatcher.getManifoldByIndexInternal(m);
+      const int points = manifold->getNumContacts();
+      if (points == 0) continue;
+      bool touching = false;
+      for (int p = 0; p < points && !touching; ++p)
+        touching = manifold->getContactPoint(p).getDistance() <= 0;
+      AddHit(manifold->getBody0(), manifold->getBody1(), touching);
     }
-    player->setLinearVelocity(btVector3(0, 0, PlayerSpeed));
-    player->activate(true);
-    sensor->setWorldTransform(player->getWorldTransform());
-    world.stepSimulation(Step, 0, Step);
-    Scan();
+    for (const Moving& m : m_moving) {
+      const btTransform& end = m.body->getWorldTransform();
+      const btScalar moved = (end.getOrigin() - m.start.getOrigin()).length();
+      if (!(moved > 0)) continue;
+      if (moved >= m.thinnest)
+        Sweep(m.body, m.start, end, DynamicSolid, StaticTrigger | BodyTrigger, m.trigger);
+      if (m.trigger != nullptr && moved >= m.triggerThinnest)
+        Sweep(m.trigger, m.start, end, BodyTrigger, MaskBodyTrigger, m.body);
+    }
+    std::sort(m_hits.begin(), m_hits.end(), [](const Hit& x, const Hit& y) {
+      return x.key < y.key || (x.key == y.key && x.touching && !y.touching);
+    });
+    StepResult result;
+    m_next.clear();
+    for (std::size_t i = 0; i < m_hits.size(); ++i) {
+      const Hit& hit = m_hits[i];
+      if (i > 0 && m_hits[i - 1].key == hit.key) continue;
+      const bool was = std::binary_search(m_touching.begin(), m_touching.end(), hit.key);
+      if (!hit.touching && !was) continue;
+      m_next.push_back(hit.key);
+      if (was) continue;
+      ++(hit.trigger ? result.triggers : result.collisions);
+    }
+    m_touching.swap(m_next);
+    return result;
   }
+
+  float m_speed;
+  btDefaultCollisionConfiguration m_configuration;
+  btCollisionDispatcher m_dispatcher{&m_configuration};
+  btDbvtBroadphase m_broadphase;
+  btSequentialImpulseConstraintSolver m_solver;
+  btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> m_objects;
+  std::vector<std::unique_ptr<btRigidBody>> m_bodies;
+  std::vector<std::unique_ptr<btTypedConstraint>> m_constraints;
+  std::vector<Anchored> m_anchored;
+  std::vector<Moving> m_moving;
+  std::vector<btRigidBody*> m_spines;
+  btRigidBody* m_player = nullptr;
+  btCollisionObject* m_sensor = nullptr;
+  std::vector<Hit> m_hits;
+  std::vector<std::uint64_t> m_touching;
+  std::vector<std::uint64_t> m_next;
+  int m_step = 0;
 };
 
-void DirectStep(benchmark::State& state) {
-  Direct direct;
-  direct.Build();
-  int step = 0;
-  for (int i = 0; i < WarmSteps; ++i) direct.StepOnce(step++);
-  const std::int64_t pairsBefore = direct.newPairs;
-  const std::uint64_t allocationsBefore = testsupport::AllocationCount();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) direct.StepOnce(step++);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  const auto steps = static_cast<double>(state.iterations());
-  g_direct.nanosecondsPerStep =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / steps;
-  g_direct.allocationsPerStep =
-      static_cast<double>(testsupport::AllocationCount() - allocationsBefore) / steps;
-  g_direct.contactsPerStep = static_cast<double>(direct.newPairs - pairsBefore) / steps;
-  state.counters["allocs_per_step"] = g_direct.allocationsPerStep;
-  state.counters["new_pairs_per_step"] = g_direct.contactsPerStep;
-  state.counters["crossings"] = direct.crossings;
+std::unique_ptr<Side> MakeSide(const std::string& name, float speed) {
+  if (name == "engine") return std::make_unique<EngineSide>(speed);
+  if (name == "direct") return std::make_unique<DirectSide>(speed);
+  return nullptr;
 }
 
-BENCHMARK(EngineStep)->MinTime(2.0);
-BENCHMARK(DirectStep)->MinTime(2.0);
+// ---------------------------------------------------------------------------------------------
+// Side by side: the same contacts and the same path, step by step.
+
+constexpr int CheckSteps = 1000;
+// Both sides run the same simulation, but the engine reaches it through its transforms (world
+// poses read back as floats each step); a few thousandths of a unit over a crossing is rounding.
+constexpr float PathTolerance = 0.01f;
+
+bool CheckSpeed(float speed) {
+  EngineSide engineSide(speed);
+  DirectSide directSide(speed);
+  long triggers[2] = {0, 0};
+  long collisions[2] = {0, 0};
+  int firstCountMismatch = -1;
+  float worst = 0;
+  int worstStep = 0;
+  for (int step = 0; step < WarmSteps + CheckSteps; ++step) {
+    const StepResult e = engineSide.Step();
+    const StepResult d = directSide.Step();
+    triggers[0] += e.triggers, triggers[1] += d.triggers;
+    collisions[0] += e.collisions, collisions[1] += d.collisions;
+    if (firstCountMismatch < 0 && (e.triggers != d.triggers || e.collisions != d.collisions))
+      firstCountMismatch = step;
+    const float apart = (e.runner - d.runner).Length();
+    if (apart > worst) worst = apart, worstStep = step;
+  }
+  const bool countsMatch = firstCountMismatch < 0;
+  const bool pathMatches = worst <= PathTolerance;
+  std::printf(
+      "check: speed=%g triggers=%ld/%ld collisions=%ld/%ld (engine/direct over %d steps)%s; runner paths %s "
+      "(furthest apart %.4f at step %d)\n",
+      static_cast<double>(speed), triggers[0], triggers[1], collisions[0], collisions[1],
+      WarmSteps + CheckSteps,
+      countsMatch ? "" : (" differ from step " + std::to_string(firstCountMismatch)).c_str(),
+      pathMatches ? "agree" : "DIFFER", static_cast<double>(worst), worstStep);
+  return countsMatch && pathMatches;
+}
+
+bool CheckAll() {
+  bool ok = true;
+  for (float speed : Speeds) ok = CheckSpeed(speed) && ok;
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Google Benchmark: wall time per step
+
+struct Timing {
+  double nanosecondsPerStep = 0;
+  double allocationsPerStep = 0;
+};
+Timing g_timings[2][std::size(Speeds)];
+
+void StepBenchmark(benchmark::State& state, const char* sideName, int side, std::size_t speedIndex) {
+  const std::unique_ptr<Side> s = MakeSide(sideName, Speeds[speedIndex]);
+  for (int i = 0; i < WarmSteps; ++i) s->Step();
+  long contacts = 0;
+  testsupport::AllocationScope allocations;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const StepResult r = s->Step();
+    contacts += r.triggers + r.collisions;
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto steps = static_cast<double>(state.iterations());
+  Timing& t = g_timings[side][speedIndex];
+  t.nanosecondsPerStep =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / steps;
+  t.allocationsPerStep = static_cast<double>(allocations.Count()) / steps;
+  state.counters["allocs_per_step"] = t.allocationsPerStep;
+  state.counters["contacts_per_step"] = static_cast<double>(contacts) / steps;
+}
+
+void RegisterBenchmarks() {
+  for (std::size_t i = 0; i < std::size(Speeds); ++i) {
+    const std::string speed = std::to_string(static_cast<int>(Speeds[i]));
+    benchmark::RegisterBenchmark(("EngineStep/speed:" + speed).c_str(), [i](benchmark::State& state) {
+      StepBenchmark(state, "engine", 0, i);
+    })->MinTime(1.0);
+    benchmark::RegisterBenchmark(("DirectStep/speed:" + speed).c_str(), [i](benchmark::State& state) {
+      StepBenchmark(state, "direct", 1, i);
+    })->MinTime(1.0);
+  }
+}
+
+// One side for bench/compare: warm, then exactly the asked number of steps.
+int RunRequest(const benchcompare::Request& request) {
+  const float speed = request.caseName.empty() ? Speeds[0] : std::strtof(request.caseName.c_str(), nullptr);
+  const std::unique_ptr<Side> side = MakeSide(request.side, speed);
+  if (side == nullptr) {
+    std::fprintf(stderr, "PhysicsBench: no side \"%s\" (engine or direct)\n", request.side.c_str());
+    return 2;
+  }
+  for (int i = 0; i < WarmSteps; ++i) side->Step();
+  long triggers = 0;
+  long collisions = 0;
+  Vec3 runner;
+  benchcompare::Measure measure;
+  for (int i = 0; i < request.steps; ++i) {
+    const StepResult r = side->Step();
+    triggers += r.triggers;
+    collisions += r.collisions;
+    runner = r.runner;
+  }
+  char extra[160];
+  std::snprintf(extra, sizeof extra, " triggers=%ld collisions=%ld runner=%.3f,%.3f,%.3f", triggers,
+                collisions, static_cast<double>(runner.x), static_cast<double>(runner.y),
+                static_cast<double>(runner.z));
+  benchcompare::Report(request, measure, extra);
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Log::SetPrintLevel(engine::LogLevel::Warning);
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--check") return CheckAll() ? 0 : 1;
+  if (const auto request = benchcompare::ParseRequest(argc, argv)) return RunRequest(*request);
+  RegisterBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_engine.nanosecondsPerStep > 0 && g_direct.nanosecondsPerStep > 0) {
+  for (std::size_t i = 0; i < std::size(Speeds); ++i) {
+    const Timing& e = g_timings[0][i];
+    const Timing& d = g_timings[1][i];
+    if (e.nanosecondsPerStep <= 0 || d.nanosecondsPerStep <= 0) continue;
     std::printf(
-        "physics step: engine %.1f us, direct %.1f us, ratio %.2f, engine allocations per step %.3f\n",
-        g_engine.nanosecondsPerStep / 1000.0, g_direct.nanosecondsPerStep / 1000.0,
-        g_engine.nanosecondsPerStep / g_direct.nanosecondsPerStep, g_engine.allocationsPerStep);
+        "physics step at %g u/s: engine %.1f us, direct %.1f us, wall ratio %.2f (noisy: bench/compare "
+        "physics "
+        "counts instructions); allocations per step engine %.2f, direct %.2f\n",
+        static_cast<double>(Speeds[i]), e.nanosecondsPerStep / 1000.0, d.nanosecondsPerStep / 1000.0,
+        e.nanosecondsPerStep / d.nanosecondsPerStep, e.allocationsPerStep, d.allocationsPerStep);
   }
-  return 0;
+  return CheckAll() ? 0 : 1;
 }
