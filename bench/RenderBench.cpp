@@ -1,14 +1,21 @@
 // One frame of a busy scene drawn offscreen at 540 x 960: 500 mesh renderers (four built-in
 // meshes, each its own colour), 2,000 live particles and a full-screen interface of 60 widgets
 // (40 image widgets and 20 text widgets on one canvas scaled from the 1080 x 1920 reference),
-// rendered through the Renderer,
-// against a bare loop that issues the same GL work with no engine objects: the same shaders,
-// targets, instance uploads and draw calls, with its geometry in plain arrays. Both wait for the
-// GPU (glFinish) so the driver's work counts. Prints both times per frame, their ratio, the
-// renderer's draw calls and its heap allocations per warm frame.
+// rendered through the Renderer, against a bare loop that issues the same GL work with no engine
+// objects: the same shaders, targets, instance uploads and draw calls, with its geometry in plain
+// arrays. Both run at quality 3 (full resolution, no multisampling) and at the game's default 5
+// (4x multisampling, resolved before the interface is drawn), and both wait for the GPU
+// (glFinish) so the driver's work counts in the wall time.
+//
+// On these machines the "GPU" is the software rasteriser: nearly all of a frame's time is the
+// driver's, and the wall-time ratio says little about our code. bench/compare render counts the
+// instructions spent outside the GL driver per frame on each side (what our renderer costs the
+// CPU against the bare loop's own work); here Google Benchmark prints the wall time and the
+// allocations per frame (all of them, and our own: the driver allocates for itself every frame).
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CompareRun.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -183,36 +191,21 @@ struct EngineScene {
   }
 };
 
-void EngineFrame(benchmark::State& state) {
+// Runs `use(frame)` with a frame function of the engine's side; false without a GL context.
+template <typename Use>
+bool RunEngine(Use&& use) {
   auto context = MakeContext();
-  if (context == nullptr) {
-    state.SkipWithError("no GL context");
-    s_results.failed = true;
-    return;
-  }
-  {
-    engine::Renderer renderer(*context);
-    EngineScene scene;
-    for (int i = 0; i < 10; ++i) renderer.RenderFrame(scene.world);  // warm: buffers, glyphs, targets
+  if (context == nullptr) return false;
+  engine::Renderer renderer(*context);
+  EngineScene scene;
+  auto frame = [&] {
+    renderer.RenderFrame(scene.world);
     glFinish();
-    const std::uint64_t allocationsBefore = testsupport::AllocationCount();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-      renderer.RenderFrame(scene.world);
-      glFinish();
-    }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    const double frames = static_cast<double>(state.iterations());
-    s_results.engineNs =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / frames;
-    s_results.allocations = static_cast<double>(testsupport::AllocationCount() - allocationsBefore) / frames;
-    s_results.drawCalls = renderer.DrawCalls();
-    state.counters["draw_calls"] = renderer.DrawCalls();
-    state.counters["triangles"] = renderer.Triangles();
-    state.counters["particles"] = renderer.LastFrameStats().particles;
-    state.counters["culled"] = renderer.LastFrameStats().culled;
-    state.counters["allocs_per_frame"] = s_results.allocations;
-  }
+  };
+  for (int i = 0; i < 10; ++i) frame();  // warm: buffers, glyphs, targets, shader variants
+  use(frame);
+  s_results.drawCalls = renderer.DrawCalls();
+  return true;
 }
 
 // ---- the bare loop ---------------------------------------------------------------------------
@@ -301,13 +294,12 @@ struct UiVertex {
   float x, y, u, v, r, g, b, a;
 };
 
-void BareFrame(benchmark::State& state) {
+// Runs `use(frame)` with a frame function of the bare loop drawing with `samples` (0: none); false
+// without a GL context.
+template <typename Use>
+bool RunBare(int samples, Use&& use) {
   auto context = MakeContext();
-  if (context == nullptr) {
-    state.SkipWithError("no GL context");
-    s_results.failed = true;
-    return;
-  }
+  if (context == nullptr) return false;
   const std::vector<Placement> placements = Placements();
   const GLuint meshProgram = Program(MeshVs, MeshFs);
   const GLuint particleProgram = Program(ParticleVs, ParticleFs);
@@ -425,9 +417,9 @@ void BareFrame(benchmark::State& state) {
   glGenRenderbuffers(1, &sceneDepth);
   glGenTextures(1, &screenColor);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Width, Height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, Width, Height);
   glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width, Height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, Width, Height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
@@ -435,6 +427,16 @@ void BareFrame(benchmark::State& state) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor, 0);
+  // With multisampling the samples are resolved at full size first, as a game frame does.
+  GLuint resolveFbo = 0, resolveColor = 0;
+  if (samples > 0) {
+    glGenFramebuffers(1, &resolveFbo);
+    glGenTextures(1, &resolveColor);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+  }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const bool hasDefault = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
@@ -508,7 +510,14 @@ void BareFrame(benchmark::State& state) {
     ++drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+    GLuint source = fbos[0];
+    if (samples > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbos[0]);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+      glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbos[1]);
     glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
@@ -533,37 +542,99 @@ void BareFrame(benchmark::State& state) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   };
 
-  for (int i = 0; i < 10; ++i) frame();
-  glFinish();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  auto timed = [&] {
     frame();
     glFinish();
-  }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  s_results.bareNs =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
-      static_cast<double>(state.iterations());
+  };
+  for (int i = 0; i < 10; ++i) timed();
+  use(timed);
   s_results.bareDrawCalls = drawCalls;
-  state.counters["draw_calls"] = drawCalls;
+  return true;
 }
 
-BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BareFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Wall time per frame, with the allocations of the timed frames.
+template <typename Frame>
+void Time(benchmark::State& state, Frame& frame, double& nanoseconds, double* ownAllocations) {
+  testsupport::AllocationScope allocations;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto frames = static_cast<double>(state.iterations());
+  nanoseconds =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / frames;
+  state.counters["own_allocs_per_frame"] = static_cast<double>(allocations.OwnCount()) / frames;
+  if (ownAllocations != nullptr) *ownAllocations = static_cast<double>(allocations.OwnCount()) / frames;
+}
+
+void EngineFrame(benchmark::State& state) {
+  engine::Quality::SetQualityLevel(static_cast<int>(state.range(0)), true);
+  if (!RunEngine([&](auto& frame) { Time(state, frame, s_results.engineNs, &s_results.allocations); })) {
+    state.SkipWithError("no GL context");
+    s_results.failed = true;
+  }
+}
+
+void BareFrame(benchmark::State& state) {
+  const int samples = engine::Quality::Levels()[static_cast<std::size_t>(state.range(0))].msaaSamples;
+  if (!RunBare(samples, [&](auto& frame) { Time(state, frame, s_results.bareNs, nullptr); })) {
+    state.SkipWithError("no GL context");
+    s_results.failed = true;
+  }
+}
+
+// Quality 3 (full resolution, no multisampling) and the game's default 5 (4x multisampling).
+BENCHMARK(EngineFrame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BareFrame)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(EngineFrame)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BareFrame)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One side for bench/compare: warm, then exactly the asked number of frames.
+int RunRequest(const benchcompare::Request& request) {
+  const int quality = request.caseName.empty() ? 5 : std::atoi(request.caseName.c_str());
+  if (quality < 0 || quality >= static_cast<int>(engine::Quality::Levels().size())) {
+    std::fprintf(stderr, "RenderBench: no quality level %d\n", quality);
+    return 2;
+  }
+  engine::Quality::SetQualityLevel(quality, true);
+  const auto run = [&](auto& frame) {
+    benchcompare::Measure measure;
+    for (int i = 0; i < request.steps; ++i) frame();
+    benchcompare::Report(request, measure);
+  };
+  bool ran = false;
+  if (request.side == "engine") {
+    ran = RunEngine(run);
+  } else if (request.side == "bare") {
+    ran = RunBare(engine::Quality::Levels()[static_cast<std::size_t>(quality)].msaaSamples, run);
+  } else {
+    std::fprintf(stderr, "RenderBench: no side \"%s\" (engine or bare)\n", request.side.c_str());
+    return 2;
+  }
+  if (!ran) std::fprintf(stderr, "RenderBench: no GL context\n");
+  return ran ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The driver allocates large blocks every frame; left to itself, glibc moves its threshold for
+  // serving them from fresh mappings as it goes, and which side of it a run falls on decides
+  // the wall time more than our code does. Pinned, both sides pay the same for them.
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
   engine::Log::SetPrintLevel(engine::LogLevel::Warning);
-  engine::Quality::SetQualityLevel(3, true);  // full resolution, no multisampling, like the bare loop
+  if (const auto request = benchcompare::ParseRequest(argc, argv)) return RunRequest(*request);
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (s_results.failed || s_results.engineNs <= 0 || s_results.bareNs <= 0) return s_results.failed ? 1 : 0;
-  std::printf("renderer %.3f ms/frame, bare GL %.3f ms/frame, ratio %.3f (target <= 1.25)\n",
-              s_results.engineNs / 1e6, s_results.bareNs / 1e6, s_results.engineNs / s_results.bareNs);
-  std::printf("draw calls: renderer %.0f, bare %.0f; heap allocations per warm frame: %.2f (target 0)\n",
-              s_results.drawCalls, s_results.bareDrawCalls, s_results.allocations);
+  if (s_results.failed) return 1;
+  std::printf(
+      "wall ratios are noisy; bench/compare render counts the instructions of our own code per frame\n");
+  std::printf(
+      "draw calls: renderer %.0f, bare %.0f; our own heap allocations per warm frame: %.2f (target 0)\n",
+      s_results.drawCalls, s_results.bareDrawCalls, s_results.allocations);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "appfw/webrequest/WebRequestComponent.h"
 
+// The functions are reached through pointers (see CurlApi below), not the type-checking macros.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <atomic>
@@ -19,6 +21,7 @@
 #include "appfw/webrequest/WebRequestStartEventArgs.h"
 #include "appfw/webrequest/WebRequestSuccessEventArgs.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace appfw {
 
@@ -39,6 +42,52 @@ bool HasWebScheme(std::string_view uri) {
   return startsWithNoCase("http://") || startsWithNoCase("https://");
 }
 
+// libcurl and everything it brings along (TLS, Kerberos, LDAP, SSH...) is opened with the first
+// web request, so that a run that never makes one does not load it at start-up.
+struct CurlApi {
+  engine::SharedLibrary library;
+  std::string error;  // why it could not be opened; empty when it was
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+
+  bool Usable() const { return error.empty(); }
+};
+
+// Opened once, by whichever thread asks first; every pointer is set when Usable().
+const CurlApi& Curl() {
+  static CurlApi api;
+  static const bool loaded = [](CurlApi& a) {
+    if (!a.library.Open({"libcurl.so.4", "libcurl.so"}, a.error)) return false;
+    a.library.Bind(
+        a.error, std::pair{&a.global_init, "curl_global_init"}, std::pair{&a.easy_init, "curl_easy_init"},
+        std::pair{&a.easy_setopt, "curl_easy_setopt"}, std::pair{&a.easy_getinfo, "curl_easy_getinfo"},
+        std::pair{&a.easy_cleanup, "curl_easy_cleanup"}, std::pair{&a.easy_strerror, "curl_easy_strerror"},
+        std::pair{&a.slist_append, "curl_slist_append"}, std::pair{&a.slist_free_all, "curl_slist_free_all"},
+        std::pair{&a.multi_init, "curl_multi_init"}, std::pair{&a.multi_add_handle, "curl_multi_add_handle"},
+        std::pair{&a.multi_remove_handle, "curl_multi_remove_handle"},
+        std::pair{&a.multi_perform, "curl_multi_perform"},
+        std::pair{&a.multi_info_read, "curl_multi_info_read"}, std::pair{&a.multi_poll, "curl_multi_poll"},
+        std::pair{&a.multi_wakeup, "curl_multi_wakeup"}, std::pair{&a.multi_cleanup, "curl_multi_cleanup"});
+    return a.error.empty();
+  }(api);
+  (void)loaded;
+  return api;
+}
+
 // The transfer limit in whole milliseconds; 0 is no limit. A positive limit below a millisecond
 // still limits (it would read as "none" when cut down to 0), and one past what the transfer
 // can take means none, as its float would not convert.
@@ -51,7 +100,7 @@ long TimeoutMilliseconds(float seconds) {
 
 void InitCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Body {
@@ -125,9 +174,9 @@ struct WebRequestComponent::Impl {
     }
     abort = true;
     wake.notify_all();
-    if (multi != nullptr) curl_multi_wakeup(multi);
+    if (multi != nullptr) Curl().multi_wakeup(multi);
     if (worker.joinable()) worker.join();
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    if (multi != nullptr) Curl().multi_cleanup(multi);
     multi = nullptr;
     results.clear();
     requests.clear();
@@ -155,17 +204,17 @@ struct WebRequestComponent::Impl {
   // Runs one transfer to its end. Through the multi interface rather than a blocking perform, so
   // that Stop can wake the worker out of a wait on a silent server at once.
   CURLcode Transfer(CURL* curl) const {
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (Curl().multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode code = CURLE_OK;
     for (;;) {
       int active = 0;
-      if (curl_multi_perform(multi, &active) != CURLM_OK) {
+      if (Curl().multi_perform(multi, &active) != CURLM_OK) {
         code = CURLE_FAILED_INIT;
         break;
       }
       if (active == 0) {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = Curl().multi_info_read(multi, &left)) {
           if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
         }
         break;
@@ -174,15 +223,15 @@ struct WebRequestComponent::Impl {
         code = CURLE_ABORTED_BY_CALLBACK;
         break;
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    curl_multi_remove_handle(multi, curl);
+    Curl().multi_remove_handle(multi, curl);
     return code;
   }
 
   Result Perform(const Task& task) const {
     Result result{Kind::Failure, task.serialId, {}, {}};
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easy_init();
     if (curl == nullptr) {
       result.error = "could not start a transfer for '" + task.uri + "'";
       return result;
@@ -191,34 +240,34 @@ struct WebRequestComponent::Impl {
     Body body{&result.bytes, task.maxBytes, false};
     curl_slist* headers = nullptr;
 
-    curl_easy_setopt(curl, CURLOPT_URL, task.uri.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no alarm signals from a worker thread
-    if (task.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, task.timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(task.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "brindle");
+    Curl().easy_setopt(curl, CURLOPT_URL, task.uri.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no alarm signals from a worker thread
+    if (task.timeoutMs > 0) Curl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, task.timeoutMs);
+    Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(task.maxBytes));
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferProgress);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, "brindle");
     if (task.post) {
-      headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-      curl_easy_setopt(curl, CURLOPT_POST, 1L);
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(task.postData.size()));
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, task.postData.data());
+      headers = Curl().slist_append(headers, "Content-Type: application/octet-stream");
+      Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      Curl().easy_setopt(curl, CURLOPT_POST, 1L);
+      Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(task.postData.size()));
+      Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, task.postData.data());
     }
 
     const CURLcode code = Transfer(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().slist_free_all(headers);
+    Curl().easy_cleanup(curl);
 
     const std::string limit = std::to_string(task.maxBytes);
     if (body.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
@@ -226,7 +275,7 @@ struct WebRequestComponent::Impl {
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
       result.error = "request to '" + task.uri + "' was cancelled";
     } else if (code != CURLE_OK) {
-      result.error = "request to '" + task.uri + "' failed: " + curl_easy_strerror(code);
+      result.error = "request to '" + task.uri + "' failed: " + Curl().easy_strerror(code);
       if (errorBuffer[0] != '\0') result.error += std::string(" (") + errorBuffer + ")";
     } else if (status < 200 || status > 299) {
       // The transfer worked, but the server did not answer with content.
@@ -289,10 +338,18 @@ int WebRequestComponent::Queue(std::string_view uri, bool post, std::vector<std:
   task.postData = std::move(postData);
   task.timeoutMs = TimeoutMilliseconds(m_timeout);
   task.maxBytes = m_maxResponseBytes;
+  if (!impl.worker.joinable() && !Curl().Usable()) {
+    impl.results.push_back(
+        Impl::Result{Impl::Kind::Failure,
+                     serialId,
+                     {},
+                     "web requests are unavailable, '" + task.uri + "' not sent: " + Curl().error});
+    return serialId;
+  }
   impl.waiting.push_back(std::move(task));
   if (!impl.worker.joinable()) {
     InitCurlOnce();
-    impl.multi = curl_multi_init();
+    impl.multi = Curl().multi_init();
     impl.worker = std::thread([&impl] { impl.Run(); });
   }
   impl.wake.notify_one();
