@@ -69,7 +69,9 @@ struct CurlApi {
 
 // Opened once, by whichever thread asks first; every pointer is set when Usable().
 const CurlApi& Curl() {
-  static CurlApi api;
+  // Kept open for the rest of the process: its own exit handlers and threads may still run
+  // after this object would have been destroyed.
+  static CurlApi& api = *new CurlApi;
   static const bool loaded = [](CurlApi& a) {
     if (!a.library.Open({"libcurl.so.4", "libcurl.so"}, a.error)) return false;
     a.library.Bind(

@@ -47,7 +47,9 @@ struct MixerApi {
 
 // Opened once; every pointer is set when `error` is empty.
 const MixerApi& Mix() {
-  static MixerApi api;
+  // Kept open for the rest of the process: its own exit handlers and threads may still run
+  // after this object would have been destroyed.
+  static MixerApi& api = *new MixerApi;
   static const bool loaded = [](MixerApi& m) {
     if (!m.library.Open({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, m.error)) return false;
     m.library.Bind(m.error, std::pair{&m.OpenAudio, "Mix_OpenAudio"},
