@@ -60,6 +60,10 @@ constexpr float Speeds[] = {12, 20, 51, 101, 151};
 // The player runs between two lanes of pickups, so its sensor meets both, and brushes the arms of
 // the figures on either side.
 constexpr float PlayerLane = 1.0f;
+// Objects by build order: the ground, the pickups, the wall pieces, the figures' parts, the
+// runner, its sensor.
+constexpr int RunnerId = 1 + PickupCount + WallCount * 6 + FigureCount * 10;
+constexpr int SensorId = RunnerId + 1;
 
 // The same categories the engine gives its objects, so both sides pair the same objects.
 enum : int { StaticSolid = 1, StaticTrigger = 2, KinematicSolid = 4, DynamicSolid = 8, BodyTrigger = 16 };
@@ -119,15 +123,50 @@ struct StepResult {
   Vec3 runner;         // the runner's position after the step
 };
 
+// A pair that began, by the two objects' places in the build order (the same on both sides), for
+// --check to name the pairs on which the sides disagree.
+struct BegunPair {
+  int low;
+  int high;
+  bool trigger;
+  bool operator==(const BegunPair&) const = default;
+  bool operator<(const BegunPair& o) const {
+    return low != o.low ? low < o.low : (high != o.high ? high < o.high : trigger < o.trigger);
+  }
+};
+
 class Side {
  public:
   virtual ~Side() = default;
   virtual StepResult Step() = 0;
   virtual const char* Name() const = 0;
+  // Record the pairs that begin in each step (check only: it costs a handler per contact).
+  virtual void RecordPairs(std::vector<BegunPair>* out) = 0;
+  // Every collider's object's position, in build order.
+  virtual void Positions(std::vector<Vec3>& out) const = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Our engine
+
+// Names a collider's object by its build order and records the pairs it begins with objects
+// later in that order.
+class PairTag final : public engine::Component {
+ public:
+  PairTag(int id, std::vector<BegunPair>* out) : m_id(id), m_out(out) {}
+  void OnTriggerContact(const engine::Contact& contact) override { Record(contact); }
+  void OnCollisionContact(const engine::Contact& contact) override { Record(contact); }
+
+ private:
+  void Record(const engine::Contact& contact) {
+    // A child collider's contact reaches its body's object too; count it once, on its own object.
+    if (&contact.collider->Owner() != &Owner()) return;
+    const PairTag* other = contact.otherCollider->Owner().GetComponent<PairTag>();
+    if (other != nullptr && m_id < other->m_id) m_out->push_back({m_id, other->m_id, contact.isTrigger});
+  }
+  int m_id;
+  std::vector<BegunPair>* m_out;
+};
 
 class EngineSide final : public Side {
  public:
@@ -138,12 +177,14 @@ class EngineSide final : public Side {
     engine::SceneObject& ground = scene.CreateObject("Ground");
     ground.GetTransform().SetPosition({0, -0.5f, TrackLength * 0.5f});
     ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, TrackLength + 40});
+    m_tagged.push_back(&ground);
 
     engine::SceneObject& pickups = scene.CreateObject("Pickups");
     for (int i = 0; i < PickupCount; ++i) {
       engine::SceneObject& pickup = pickups.CreateChild("Pickup");
       pickup.GetTransform().SetPosition(PickupPosition(i));
       auto& box = pickup.AddComponent<engine::BoxCollider>();
+      m_tagged.push_back(&pickup);
       box.SetSize({0.6f, 0.6f, 0.6f});
       box.SetTrigger(true);
     }
@@ -154,6 +195,7 @@ class EngineSide final : public Side {
         piece.GetTransform().SetPosition(WallPiecePosition(w, p));
         piece.AddComponent<engine::Rigidbody>().SetKinematic(true);
         piece.AddComponent<engine::BoxCollider>();
+        m_tagged.push_back(&piece);
       }
     }
     for (int f = 0; f < FigureCount; ++f) {
@@ -161,6 +203,7 @@ class EngineSide final : public Side {
       std::vector<engine::Rigidbody*> bodies;
       for (const Part& part : FigureParts) {
         engine::SceneObject& object = figure.CreateChild("Part");
+        m_tagged.push_back(&object);
         object.GetTransform().SetPosition(SpineHome(f) + part.offset);
         auto& body = object.AddComponent<engine::Rigidbody>();
         body.SetKinematic(part.parent < 0);
@@ -184,6 +227,7 @@ class EngineSide final : public Side {
       }
     }
     m_player = &scene.CreateObject("Player");
+    m_tagged.push_back(m_player);
     m_player->GetTransform().SetPosition({PlayerLane, 1, 0});
     m_playerBody = &m_player->AddComponent<engine::Rigidbody>();
     m_playerBody->SetUseGravity(false);
@@ -192,6 +236,7 @@ class EngineSide final : public Side {
     capsule.SetRadius(0.4f);
     capsule.SetHeight(1.6f);
     engine::SceneObject& sensor = m_player->CreateChild("Sensor");
+    m_tagged.push_back(&sensor);
     auto& sensorSphere = sensor.AddComponent<engine::SphereCollider>();
     sensorSphere.SetRadius(0.8f);
     sensorSphere.SetTrigger(true);
@@ -199,6 +244,14 @@ class EngineSide final : public Side {
   }
 
   const char* Name() const override { return "engine"; }
+  void Positions(std::vector<Vec3>& out) const override {
+    out.clear();
+    for (const engine::SceneObject* o : m_tagged) out.push_back(o->GetTransform().Position());
+  }
+  void RecordPairs(std::vector<BegunPair>* out) override {
+    for (std::size_t i = 0; i < m_tagged.size(); ++i)
+      m_tagged[i]->AddComponent<PairTag>(static_cast<int>(i), out);
+  }
 
   StepResult Step() override {
     for (std::size_t f = 0; f < m_spines.size(); ++f)
@@ -219,11 +272,15 @@ class EngineSide final : public Side {
   std::vector<engine::SceneObject*> m_spines;
   engine::SceneObject* m_player = nullptr;
   engine::Rigidbody* m_playerBody = nullptr;
+  std::vector<engine::SceneObject*> m_tagged;  // every collider's object, in build order
   int m_step = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The library directly
+
+btVector3 TwistFrom(1, 0, 0);
+btVector3 TwistAxis(0, 1, 0);
 
 btTransform At(const Vec3& p) {
   return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
@@ -234,6 +291,14 @@ std::unique_ptr<btCollisionShape> PartShape(const Part& part) {
   const float height = std::max(part.height - 2 * part.radius, 0.0f);
   if (part.direction == 0) return std::make_unique<btCapsuleShapeX>(part.radius, height);
   return std::make_unique<btCapsuleShape>(part.radius, height);
+}
+
+// A box with its collision margin at 0.02 (half the library's default), as the game's boxes
+// have it: the margin lies inside a box, and a thinner one keeps thin boxes true to size.
+std::unique_ptr<btCollisionShape> BoxShape(const btVector3& halfExtents) {
+  auto box = std::make_unique<btBoxShape>(halfExtents);
+  box->setMargin(std::min(btScalar(0.04), halfExtents[halfExtents.minAxis()]) * btScalar(0.5));
+  return box;
 }
 
 float Thinnest(const btCollisionShape& shape) {
@@ -251,6 +316,7 @@ class DirectSide final : public Side {
     m_touching.reserve(1024);
     m_next.reserve(1024);
     m_hits.reserve(1024);
+    m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
     Build();
   }
   ~DirectSide() override {
@@ -260,6 +326,15 @@ class DirectSide final : public Side {
   }
 
   const char* Name() const override { return "direct"; }
+  void RecordPairs(std::vector<BegunPair>* out) override { m_record = out; }
+  void Positions(std::vector<Vec3>& out) const override {
+    out.assign(static_cast<std::size_t>(SensorId) + 1, Vec3{});
+    for (int i = 0; i < m_world.getNumCollisionObjects(); ++i) {
+      const btCollisionObject* o = m_world.getCollisionObjectArray()[i];
+      const btVector3& at = o->getWorldTransform().getOrigin();
+      out[static_cast<std::size_t>(o->getUserIndex())] = {at.x(), at.y(), at.z()};
+    }
+  }
 
   StepResult Step() override {
     for (std::size_t f = 0; f < m_spines.size(); ++f)
@@ -281,6 +356,19 @@ class DirectSide final : public Side {
   }
 
  private:
+  // The runner and its sensor are one body: they never pair, not even in the broad phase (which
+  // pairs an object as it joins, so the filter goes by the ids they carry from the start).
+  struct SameBodyFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+      if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+          (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+        return false;
+      }
+      const int x = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex();
+      const int y = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex();
+      return std::min(x, y) != RunnerId || std::max(x, y) != SensorId;
+    }
+  };
   struct Anchored {
     btConeTwistConstraint* constraint;
     btTransform movingFrame;
@@ -299,6 +387,8 @@ class DirectSide final : public Side {
     std::uint64_t key;
     bool touching;
     bool trigger;
+    int low;  // the two objects' build order
+    int high;
   };
 
   btCollisionShape* Keep(std::unique_ptr<btCollisionShape> shape) {
@@ -311,6 +401,7 @@ class DirectSide final : public Side {
     object->setWorldTransform(At(at));
     object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    object->setUserIndex(m_nextId++);
     m_world.addCollisionObject(object.get(), trigger ? StaticTrigger : StaticSolid,
                                trigger ? MaskStaticTrigger : MaskStaticSolid);
     m_objects.push_back(std::move(object));
@@ -334,6 +425,7 @@ class DirectSide final : public Side {
     } else {
       m_moving.push_back({body.get(), Thinnest(*shape), nullptr, 0, btTransform::getIdentity()});
     }
+    body->setUserIndex(m_nextId++);
     m_world.addRigidBody(body.get(), kinematic ? KinematicSolid : DynamicSolid,
                          kinematic ? MaskKinematic : MaskDynamic);
     m_bodies.push_back(std::move(body));
@@ -341,11 +433,26 @@ class DirectSide final : public Side {
   }
 
   void Build() {
-    StaticObject(Keep(std::make_unique<btBoxShape>(btVector3(20, 0.5f, TrackLength * 0.5f + 20))),
-                 {0, -0.5f, TrackLength * 0.5f}, false);
-    btCollisionShape* pickup = Keep(std::make_unique<btBoxShape>(btVector3(0.3f, 0.3f, 0.3f)));
+    StaticObject(Keep(BoxShape(btVector3(20, 0.5f, TrackLength * 0.5f + 20))), {0, -0.5f, TrackLength * 0.5f},
+                 false);
+    btCollisionShape* pickup = Keep(BoxShape(btVector3(0.3f, 0.3f, 0.3f)));
     for (int i = 0; i < PickupCount; ++i) StaticObject(pickup, PickupPosition(i), true);
-    btCollisionShape* piece = Keep(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+    // The runner's sensor joins before the bodies, where the engine's first step puts it (a
+    // body's trigger is placed at once, its body after all colliders): the order objects join in
+    // shapes the broad phase's tree and with it the order in which the solver meets contacts.
+    {
+      auto sensor = std::make_unique<btCollisionObject>();
+      sensor->setCollisionShape(Keep(std::make_unique<btSphereShape>(0.8f)));
+      sensor->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      sensor->forceActivationState(DISABLE_DEACTIVATION);
+      sensor->setWorldTransform(At({PlayerLane, 1, 0}));
+      sensor->setUserIndex(SensorId);
+      m_world.addCollisionObject(sensor.get(), BodyTrigger, MaskBodyTrigger);
+      m_sensor = sensor.get();
+      m_objects.push_back(std::move(sensor));
+    }
+    btCollisionShape* piece = Keep(BoxShape(btVector3(0.5f, 0.5f, 0.5f)));
     for (int w = 0; w < WallCount; ++w)
       for (int p = 0; p < 6; ++p) Body(piece, WallPiecePosition(w, p), true);
     for (int f = 0; f < FigureCount; ++f) {
@@ -359,7 +466,9 @@ class DirectSide final : public Side {
           m_spines.push_back(&body);
         } else {
           btRigidBody& parent = *parts[static_cast<std::size_t>(part.parent)];
-          const btTransform frameA(btQuaternion::getIdentity(),
+          // A cone-twist joint twists about its frame's x axis; the limb's twist axis is its
+          // part's up, as the game's joints have it.
+          const btTransform frameA(shortestArcQuatNormalize2(TwistFrom, TwistAxis),
                                    btVector3(part.anchor.x, part.anchor.y, part.anchor.z));
           const btTransform worldFrame = body.getWorldTransform() * frameA;
           const btTransform frameB = parent.getWorldTransform().inverse() * worldFrame;
@@ -386,17 +495,8 @@ class DirectSide final : public Side {
     m_player->setAngularFactor(0);
     m_player->setFlags(m_player->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     m_player->setGravity(btVector3(0, 0, 0));
-    auto sensor = std::make_unique<btCollisionObject>();
-    sensor->setCollisionShape(Keep(std::make_unique<btSphereShape>(0.8f)));
-    sensor->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    sensor->forceActivationState(DISABLE_DEACTIVATION);
-    sensor->setWorldTransform(m_player->getWorldTransform());
-    m_world.addCollisionObject(sensor.get(), BodyTrigger, MaskBodyTrigger);
-    sensor->setIgnoreCollisionCheck(m_player, true);
-    m_player->setIgnoreCollisionCheck(sensor.get(), true);
-    m_sensor = sensor.get();
-    m_objects.push_back(std::move(sensor));
+    m_sensor->setIgnoreCollisionCheck(m_player, true);
+    m_player->setIgnoreCollisionCheck(m_sensor, true);
     m_moving.back().trigger = m_sensor;
     m_moving.back().triggerThinnest = Thinnest(*m_sensor->getCollisionShape());
   }
@@ -411,7 +511,9 @@ class DirectSide final : public Side {
     // Objects live in one heap region: the low 32 bits of each tell them apart.
     const std::uint64_t key =
         (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint64_t>(y & 0xffffffffu);
-    m_hits.push_back({key, touching, IsTrigger(a) || IsTrigger(b)});
+    const int idA = a->getUserIndex();
+    const int idB = b->getUserIndex();
+    m_hits.push_back({key, touching, IsTrigger(a) || IsTrigger(b), std::min(idA, idB), std::max(idA, idB)});
   }
 
   // Finds every trigger `object` passed between the step's two poses.
@@ -475,6 +577,7 @@ class DirectSide final : public Side {
       m_next.push_back(hit.key);
       if (was) continue;
       ++(hit.trigger ? result.triggers : result.collisions);
+      if (m_record != nullptr) m_record->push_back({hit.low, hit.high, hit.trigger});
     }
     m_touching.swap(m_next);
     return result;
@@ -498,6 +601,9 @@ class DirectSide final : public Side {
   std::vector<Hit> m_hits;
   std::vector<std::uint64_t> m_touching;
   std::vector<std::uint64_t> m_next;
+  std::vector<BegunPair>* m_record = nullptr;
+  SameBodyFilter m_filter;
+  int m_nextId = 0;
   int m_step = 0;
 };
 
@@ -511,9 +617,27 @@ std::unique_ptr<Side> MakeSide(const std::string& name, float speed) {
 // Side by side: the same contacts and the same path, step by step.
 
 constexpr int CheckSteps = 1000;
-// Both sides run the same simulation, but the engine reaches it through its transforms (world
-// poses read back as floats each step); a few thousandths of a unit over a crossing is rounding.
+// Both sides run the same simulation in the same order, so their poses agree to the bit; the
+// tolerance only keeps a harmless rounding in the engine's transforms from failing the check.
 constexpr float PathTolerance = 0.01f;
+
+// The pairs only one side began, by build order (t: trigger, c: collision).
+std::string OneSidedPairs(const std::vector<BegunPair> (&pairs)[2]) {
+  std::string text;
+  for (int s = 0; s < 2; ++s) {
+    text += s == 0 ? " engine only" : "; direct only";
+    int shown = 0;
+    for (const BegunPair& p : pairs[s]) {
+      if (std::binary_search(pairs[1 - s].begin(), pairs[1 - s].end(), p)) continue;
+      if (++shown > 8) {
+        text += " ...";
+        break;
+      }
+      text += " " + std::to_string(p.low) + "-" + std::to_string(p.high) + (p.trigger ? "t" : "c");
+    }
+  }
+  return text;
+}
 
 bool CheckSpeed(float speed) {
   EngineSide engineSide(speed);
@@ -521,28 +645,51 @@ bool CheckSpeed(float speed) {
   long triggers[2] = {0, 0};
   long collisions[2] = {0, 0};
   int firstCountMismatch = -1;
-  float worst = 0;
-  int worstStep = 0;
+  float runnerApart = 0;
+  int runnerStep = 0;
+  float bodyApart = 0;
+  int bodyStep = 0;
+  std::size_t body = 0;
+  std::vector<BegunPair> pairs[2];
+  std::vector<Vec3> positions[2];
+  engineSide.RecordPairs(&pairs[0]);
+  directSide.RecordPairs(&pairs[1]);
+  std::string firstPairMismatch;
   for (int step = 0; step < WarmSteps + CheckSteps; ++step) {
+    pairs[0].clear();
+    pairs[1].clear();
     const StepResult e = engineSide.Step();
     const StepResult d = directSide.Step();
+    for (auto& p : pairs) std::sort(p.begin(), p.end());
+    if (firstPairMismatch.empty() && pairs[0] != pairs[1])
+      firstPairMismatch = " first pairs apart at step " + std::to_string(step) + ":" + OneSidedPairs(pairs);
     triggers[0] += e.triggers, triggers[1] += d.triggers;
     collisions[0] += e.collisions, collisions[1] += d.collisions;
     if (firstCountMismatch < 0 && (e.triggers != d.triggers || e.collisions != d.collisions))
       firstCountMismatch = step;
-    const float apart = (e.runner - d.runner).Length();
-    if (apart > worst) worst = apart, worstStep = step;
+    if (const float apart = (e.runner - d.runner).Length(); apart > runnerApart)
+      runnerApart = apart, runnerStep = step;
+    engineSide.Positions(positions[0]);
+    directSide.Positions(positions[1]);
+    // The sensor (last) is left out: the engine's object is where the runner is now, the
+    // simulation's copy where the runner began the step.
+    for (std::size_t i = 0; i + 1 < positions[0].size(); ++i) {
+      if (const float apart = (positions[0][i] - positions[1][i]).Length(); apart > bodyApart)
+        bodyApart = apart, bodyStep = step, body = i;
+    }
   }
-  const bool countsMatch = firstCountMismatch < 0;
-  const bool pathMatches = worst <= PathTolerance;
+  const bool countsMatch = firstCountMismatch < 0 && firstPairMismatch.empty();
+  const bool pathsMatch = runnerApart <= PathTolerance && bodyApart <= PathTolerance;
   std::printf(
-      "check: speed=%g triggers=%ld/%ld collisions=%ld/%ld (engine/direct over %d steps)%s; runner paths %s "
-      "(furthest apart %.4f at step %d)\n",
+      "check: speed=%g triggers=%ld/%ld collisions=%ld/%ld (engine/direct over %d steps)%s; paths %s (runner "
+      "furthest apart %.4f at step %d, any body %.4f, object %zu at step %d)\n",
       static_cast<double>(speed), triggers[0], triggers[1], collisions[0], collisions[1],
       WarmSteps + CheckSteps,
       countsMatch ? "" : (" differ from step " + std::to_string(firstCountMismatch)).c_str(),
-      pathMatches ? "agree" : "DIFFER", static_cast<double>(worst), worstStep);
-  return countsMatch && pathMatches;
+      pathsMatch ? "agree" : "DIFFER", static_cast<double>(runnerApart), runnerStep,
+      static_cast<double>(bodyApart), body, bodyStep);
+  if (!firstPairMismatch.empty()) std::printf("check:%s\n", firstPairMismatch.c_str());
+  return countsMatch && pathsMatch;
 }
 
 bool CheckAll() {

@@ -138,7 +138,9 @@ void PhysicsWorld::Impl::PlaceCollider(Collider::Native& c) {
     c.signature = ChainSignature(owner, nullptr);
   }
   object.setCollisionFlags(flags);
-  object.setWorldTransform(body != nullptr ? body->body->getWorldTransform() * c.localPose : pose);
+  // A body that has not joined yet has no pose of its own: its trigger goes in where its object is.
+  object.setWorldTransform(body != nullptr && body->inWorld ? body->body->getWorldTransform() * c.localPose
+                                                            : pose);
   object.setInterpolationWorldTransform(object.getWorldTransform());
   world.addCollisionObject(&object, category, MaskOf(category));
   c.inWorld = true;
