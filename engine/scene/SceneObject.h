@@ -47,6 +47,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -112,14 +114,14 @@ class SceneObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : m_components) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->m_destroying) return t;
+      if (auto* t = KindCast<T>(c.get()); t != nullptr && !c->m_destroying) return t;
     }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : m_components) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->m_destroying) out.push_back(t);
+      if (auto* t = KindCast<T>(c.get()); t != nullptr && !c->m_destroying) out.push_back(t);
     }
   }
   // This object's and its descendants' components of kind T, depth first, parents first. Without
@@ -143,6 +145,18 @@ class SceneObject : public Object {
  private:
   friend class Component;
   friend class Scene;
+
+  // The component as a T, or null. A final kind has no subclasses, so comparing the exact type
+  // answers the same as dynamic_cast at a fraction of its cost (the interface looks its widgets'
+  // components up several times a frame).
+  template <class T>
+  static T* KindCast(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
   friend class World;
 
   // Releases this object from its parent or its scene's roots (null for a detached root).
