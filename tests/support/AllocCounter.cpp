@@ -25,6 +25,9 @@
 #define BRINDLE_COUNT_C_ALLOCATIONS 1
 #endif
 
+// The counter's machinery sits in testsupport, so a profile can tell its cost from the code it
+// measures (bench/compare hands it to whoever allocated).
+namespace testsupport {
 namespace {
 
 std::atomic<std::uint64_t> g_allocations{0};
@@ -201,7 +204,6 @@ void* CountedAlignedNew(std::size_t size, std::align_val_t align, const void* ca
 
 }  // namespace
 
-namespace testsupport {
 std::uint64_t AllocationCount() {
   return g_allocations.load(std::memory_order_relaxed);
 }
@@ -212,6 +214,8 @@ bool CountsCAllocations() {
   return BRINDLE_COUNT_C_ALLOCATIONS != 0;
 }
 }  // namespace testsupport
+
+using namespace testsupport;
 
 // ---- the C allocator ------------------------------------------------------------------------------
 
