@@ -402,12 +402,12 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
     instance.color[3] = material.color.a;
     const Texture* texture = material.texture.empty() ? &Texture::White() : material.GetTexture();
     if (texture == nullptr) texture = &Texture::White();  // a missing file draws untextured
-    draws.push_back({m, texture, static_cast<std::uint32_t>(instances.size() - 1)});
+    draws.push_back({m->Id(), m, texture, static_cast<std::uint32_t>(instances.size() - 1)});
   }
   frame.meshRenderers = static_cast<int>(draws.size());
   if (draws.empty()) return;
   std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.mesh != b.mesh) return a.mesh->Id() < b.mesh->Id();
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
     return std::less<const Texture*>{}(a.texture, b.texture);
   });
   // The instances go up in batch order, so each batch reads one contiguous run.

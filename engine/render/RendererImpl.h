@@ -36,6 +36,7 @@ struct MeshInstance {
 
 // One mesh renderer to draw this frame, sorted into batches by mesh and texture.
 struct MeshDraw {
+  std::uint64_t meshId;  // the mesh's Id(), kept here so that sorting reads no mesh
   const Mesh* mesh;
   const Texture* texture;
   std::uint32_t instance;  // index into the frame's instance list

@@ -38,6 +38,12 @@ class CanvasScaler final : public Component {
   Vec2 m_referenceResolution{1080.0f, 1920.0f};
   float m_match = 0.0f;
   float m_constantScale = 1.0f;
+  // The last screen-size factor and what it was worked out from: every widget's layout asks
+  // for it, several times a frame, and the answer changes only with these.
+  mutable Vec2 m_lastScreen{-1.0f, -1.0f};
+  mutable Vec2 m_lastReference{};
+  mutable float m_lastMatch = 0.0f;
+  mutable float m_lastFactor = 1.0f;
 };
 
 }  // namespace engine

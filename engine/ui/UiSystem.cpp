@@ -45,11 +45,12 @@ class OverlayPainter final : public UiPainter {
   void DrawTriangles(std::span<const UiVertex> vertices, const Texture* texture,
                      const Graphic& /*source*/) override {
     std::vector<Vertex2D>& mapped = Scratch();
-    mapped.clear();
+    mapped.resize(vertices.size());
+    Vertex2D* out = mapped.data();
     for (const UiVertex& v : vertices) {
-      mapped.push_back({{v.position.x * m_scaleX, (m_screenHeight - v.position.y) * m_scaleY},
-                        {v.uv.x, 1.0f - v.uv.y},
-                        v.color});
+      *out++ = {{v.position.x * m_scaleX, (m_screenHeight - v.position.y) * m_scaleY},
+                {v.uv.x, 1.0f - v.uv.y},
+                v.color};
     }
     m_draw.DrawTriangles(mapped, texture);
   }

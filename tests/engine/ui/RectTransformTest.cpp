@@ -97,6 +97,11 @@ TEST(CanvasScaler, ScaleFactorBlendsWidthAndHeightInLogSpace) {
     EXPECT_NEAR(scaler.ScaleFactorFor(c.screen), c.expected, 1e-4f)
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
+  // The same screen asked again after the reference changed gets the new factor.
+  scaler.SetMatchWidthOrHeight(0.0f);
+  EXPECT_NEAR(scaler.ScaleFactorFor({1080, 1920}), 1.0f, 1e-4f);
+  scaler.SetReferenceResolution({540, 960});
+  EXPECT_NEAR(scaler.ScaleFactorFor({1080, 1920}), 2.0f, 1e-4f);
   // Degenerate settings never give a factor that divides by zero.
   scaler.SetReferenceResolution({0, 0});
   EXPECT_GT(scaler.ScaleFactorFor({1080, 1920}), 0.0f);
