@@ -8,11 +8,13 @@
 // player's forward speed, and call the physics system's step, which applies the changes, steps,
 // writes poses back, finds the contacts that began and dispatches them to components. The direct
 // side is the program one would write by hand on the library for the same game: the same bodies
-// with plain shapes, flags and constraints, the same moves, and the same contact rules (a pair
-// begins when a point reaches distance 0 and lasts while its manifold keeps a point; a body that
-// moved further than its own thickness is swept for the triggers it passed). Both count the
-// trigger and collision pairs that begin in each step; --check runs both side by side and fails
-// when those counts or the runner's path differ.
+// with plain shapes, margins, flags and joint frames, added in the order the engine adds them
+// (that order shapes the broad phase, and with it the order in which the solver meets contacts),
+// the same moves, and the same contact rules (a pair begins when a point reaches distance 0 and
+// lasts while its manifold keeps a point; a body that moved further than its own thickness is
+// swept for the triggers it passed). Both count the trigger and collision pairs that begin in
+// each step; --check runs both side by side and fails when the pairs that begin or any body's
+// path differ.
 //
 // Printed: both times per step, their ratio, and heap allocations per step of each side (the
 // library's own included). bench/compare physics gives the instruction counts.
