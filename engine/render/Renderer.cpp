@@ -229,6 +229,9 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   instances.reserve(1024);
   batched.reserve(1024);
   draws.reserve(1024);
+  lastUnsorted.reserve(1024);
+  lastSorted.reserve(1024);
+  sortScratch.reserve(1024);
 }
 
 Renderer::Impl::~Impl() {
@@ -361,6 +364,27 @@ void Renderer::Impl::SetLighting(const Camera& camera) {
   glUniform1i(mesh.texture, 0);
 }
 
+void Renderer::Impl::SortDraws() {
+  // A draw's instance is its place in the unsorted list, so the last sorted list says where each
+  // of its draws came from; the same meshes and textures in the same order sort the same way.
+  const auto sameKey = [](const MeshDraw& a, const MeshDraw& b) {
+    return a.meshId == b.meshId && a.mesh == b.mesh && a.texture == b.texture;
+  };
+  if (draws.size() == lastUnsorted.size() &&
+      std::equal(draws.begin(), draws.end(), lastUnsorted.begin(), sameKey)) {
+    sortScratch.resize(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) sortScratch[i] = draws[lastSorted[i].instance];
+    draws.swap(sortScratch);
+    return;
+  }
+  lastUnsorted = draws;
+  std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
+    return std::less<const Texture*>{}(a.texture, b.texture);
+  });
+  lastSorted = draws;
+}
+
 void Renderer::Impl::DrawMeshes(RenderStats& frame) {
   instances.clear();
   draws.clear();
@@ -406,10 +430,7 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
   }
   frame.meshRenderers = static_cast<int>(draws.size());
   if (draws.empty()) return;
-  std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.meshId != b.meshId) return a.meshId < b.meshId;
-    return std::less<const Texture*>{}(a.texture, b.texture);
-  });
+  SortDraws();
   // The instances go up in batch order, so each batch reads one contiguous run.
   const std::size_t count = draws.size();
   batched.resize(count);

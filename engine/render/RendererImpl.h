@@ -56,6 +56,8 @@ struct Renderer::Impl {
   void EnsureTargets(int screenWidth, int screenHeight, int targetWidth, int targetHeight, int samples);
   MeshGpu& GpuFor(const Mesh& mesh);
   void DrawMeshes(RenderStats& stats);
+  // Sorts `draws` by mesh, then texture, so that each batch is one run.
+  void SortDraws();
   void DrawParticles(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
   void DrawLabels(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
   void PostRender(Camera& camera);
@@ -92,6 +94,11 @@ struct Renderer::Impl {
   std::vector<MeshInstance> instances;  // in the order the renderers were found
   std::vector<MeshInstance> batched;    // in batch order, as uploaded
   std::vector<MeshDraw> draws;
+  // The last sorted frame's draws before and after sorting: a scene whose renderers stay put
+  // finds the same meshes and textures in the same order, and reuses that order.
+  std::vector<MeshDraw> lastUnsorted;
+  std::vector<MeshDraw> lastSorted;
+  std::vector<MeshDraw> sortScratch;
   std::vector<float> particleData;
   std::vector<WorldVertex> worldText;
 

@@ -116,6 +116,35 @@ TEST_F(RendererTest, RenderersSharingMeshAndTextureDrawInOneCallEachInItsOwnColo
   EXPECT_TRUE(Near(At(frame, static_cast<int>(right.x), static_cast<int>(right.y)), {0, 255, 0, 255}));
 }
 
+TEST_F(RendererTest, ARendererThatChangesMeshBetweenFramesJoinsItsNewBatch) {
+  // A scene that stays put reuses the last frame's batch order; one that changes is batched anew.
+  AddCamera();
+  AddLight({0, 0, 0});
+  MeshRenderer& changing = AddMesh("Box", {-1.5f, 0, 6}, 1.0f, Color{1, 0, 0, 1});
+  AddMesh("Box", {1.5f, 0, 6}, 1.0f, Color{0, 1, 0, 1});
+  AddMesh("Sphere", {0, -2, 6}, 1.0f, Color::White());
+  const int box = engine::Mesh::Builtin("Box")->TriangleCount();
+  const int sphere = engine::Mesh::Builtin("Sphere")->TriangleCount();
+  engine::Camera& camera = *engine::Camera::Main();
+  const Vec3 left = camera.WorldToScreenPoint({-1.5f, 0, 6}, Width, Height);
+  const Vec3 right = camera.WorldToScreenPoint({1.5f, 0, 6}, Width, Height);
+  struct Step {
+    const char* mesh;
+    int triangles;
+  };
+  for (const Step& step : {Step{"Box", 2 * box + sphere}, Step{"Box", 2 * box + sphere},
+                           Step{"Sphere", box + 2 * sphere}, Step{"Box", 2 * box + sphere}}) {
+    changing.SetMesh(step.mesh);
+    const Image frame = Frame();
+    EXPECT_EQ(renderer->DrawCalls(), 2) << step.mesh;
+    EXPECT_EQ(renderer->Triangles(), step.triangles) << step.mesh;
+    EXPECT_TRUE(Near(At(frame, static_cast<int>(left.x), static_cast<int>(left.y)), {255, 0, 0, 255}))
+        << step.mesh;
+    EXPECT_TRUE(Near(At(frame, static_cast<int>(right.x), static_cast<int>(right.y)), {0, 255, 0, 255}))
+        << step.mesh;
+  }
+}
+
 TEST_F(RendererTest, RenderersOutsideTheViewAreCulledButOnesOverlappingItsEdgeAreDrawn) {
   AddCamera();
   AddLight({0, 0, 0});
