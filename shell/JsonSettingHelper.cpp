@@ -1,5 +1,9 @@
 #include "shell/JsonSettingHelper.h"
 
+#include <stdexcept>
+
+#include "engine/core/JsonParse.h"
+
 namespace Brindle {
 
 std::string JsonSettingHelper::ToJson(const nlohmann::json& value) {
@@ -7,6 +11,11 @@ std::string JsonSettingHelper::ToJson(const nlohmann::json& value) {
 }
 
 nlohmann::json JsonSettingHelper::Parse(std::string_view text) {
+  // Nesting is bounded for whatever reads the value next; the parse itself throws its own errors.
+  if (const int depth = engine::JsonNestingDepth(text); depth > engine::MaxJsonDepth) {
+    throw std::invalid_argument("JSON nested " + std::to_string(depth) + " levels deep, more than the " +
+                                std::to_string(engine::MaxJsonDepth) + " allowed");
+  }
   return nlohmann::json::parse(text);
 }
 

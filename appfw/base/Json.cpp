@@ -1,5 +1,8 @@
 #include "appfw/base/Json.h"
 
+#include <stdexcept>
+
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 
 namespace appfw {
@@ -26,6 +29,11 @@ std::string DefaultJsonHelper::ToJson(const nlohmann::json& value) {
 }
 
 nlohmann::json DefaultJsonHelper::Parse(std::string_view text) {
+  // Nesting is bounded for whatever reads the value next; the parse itself throws its own errors.
+  if (const int depth = engine::JsonNestingDepth(text); depth > engine::MaxJsonDepth) {
+    throw std::invalid_argument("JSON nested " + std::to_string(depth) + " levels deep, more than the " +
+                                std::to_string(engine::MaxJsonDepth) + " allowed");
+  }
   return nlohmann::json::parse(text);
 }
 

@@ -10,7 +10,8 @@
 
 namespace appfw {
 
-// Converts between text and JSON values. Parse throws nlohmann::json::exception on bad text.
+// Converts between text and JSON values. Parse throws on bad text: nlohmann::json::exception,
+// or std::invalid_argument for nesting deeper than engine::MaxJsonDepth.
 class IJsonHelper {
  public:
   virtual ~IJsonHelper() = default;
@@ -49,7 +50,8 @@ class Json {
     }
     try {
       return helper->Parse(text).template get<T>();
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
+      // The library's errors, and whatever else a helper or a from_json refuses the text with.
       if (error) *error = e.what();
       return std::nullopt;
     }

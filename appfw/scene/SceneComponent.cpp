@@ -8,6 +8,7 @@
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "appfw/scene/SceneEvents.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Document.h"
@@ -27,8 +28,10 @@ using Clock = std::chrono::steady_clock;
 // valid JSON places none here; building it reports the error.
 std::vector<std::string> PlacedTemplates(const std::string& text) {
   std::vector<std::string> found;
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return found;
+  std::string error;
+  const std::optional<nlohmann::json> parsed = engine::ParseJson(text, error);
+  if (!parsed || !parsed->is_object()) return found;
+  const nlohmann::json& json = *parsed;
   const auto visit = [&found](const nlohmann::json& object, const auto& self) -> void {
     if (!object.is_object()) return;
     if (const auto it = object.find("template"); it != object.end() && it->is_string()) {

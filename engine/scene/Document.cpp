@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/platform/AssetSource.h"
@@ -62,18 +63,10 @@ std::string TypeOfJson(const Json& value) {
 
 std::optional<Json> ParseDocumentJson(std::string_view text, const std::string& label,
                                       std::vector<FieldError>& errors) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // The library's message starts with its own tag ("[json.exception.parse_error.101] ").
-    std::string what = e.what();
-    if (const auto close = what.find("] ");
-        what.starts_with("[json.exception") && close != std::string::npos) {
-      what.erase(0, close + 2);
-    }
-    errors.push_back({label, "not valid JSON: " + what});
-    return std::nullopt;
-  }
+  std::string error;
+  std::optional<Json> json = ParseJson(text, error);
+  if (!json) errors.push_back({label, std::move(error)});
+  return json;
 }
 
 // Documents come through the installed asset source, so that a package can serve them.
