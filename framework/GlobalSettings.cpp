@@ -1,13 +1,12 @@
 #include "framework/GlobalSettings.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/StoredFile.h"
 #include "engine/scene/DataAsset.h"
 #include "framework/SettingsFile.h"
 
@@ -61,34 +60,23 @@ void GlobalSettings::Load() {
     return;
   }
   const std::filesystem::path file = FilePath();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;  // first start: the asset's values stand
+  const engine::StoredFileRead read = engine::ReadStoredFile(file);
+  if (read.status == engine::StoredFileStatus::Missing) return;  // first start: the asset's values stand
 
-  std::string problem;
+  std::string problem = read.problem;
   GameSettings loaded;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem = "cannot open it";
-  } else {
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-      problem = "cannot read it";
-    } else {
-      SettingsFile::Decode(bytes, loaded, GameShape(), GroupName, problem);
+  if (read.status == engine::StoredFileStatus::Read) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
+    if (SettingsFile::Decode(std::span(bytes, read.bytes.size()), loaded, GameShape(), GroupName, problem)) {
+      settings->_game = std::move(loaded);
+      return;
     }
   }
-  in.close();
-
-  if (problem.empty()) {
-    settings->_game = std::move(loaded);
-    return;
-  }
-  engine::Log::Error("GlobalSettings: " + file.string() + ": " + problem);
+  // A folder or a pipe in the file's place is as unusable as a damaged file, and is cleared the
+  // same way so that the next save can write the file.
+  const engine::DamagedEntryOutcome removed = engine::RemoveDamaged(file);
+  engine::Log::Error("GlobalSettings: " + file.string() + ": " + problem + "; " + removed.clause);
   engine::Log::Error("读取数据失败，删除旧配置");
-  if (!std::filesystem::remove(file, ec) && ec) {
-    engine::Log::Error("GlobalSettings: cannot delete " + file.string() + ": " + ec.message());
-  }
 }
 
 }  // namespace TovikFrameWork

@@ -38,7 +38,9 @@ class GlobalSettings {
   // settings as they were. Throws std::system_error naming the file when writing fails.
   static void Save();
   // Reads the settings file, if there is one, into Instance()'s Game group. A file that cannot
-  // be read or does not fit is logged and deleted, and the asset's values stay.
+  // be read or does not fit, or anything else in its place (a folder, a pipe), is logged and
+  // deleted (set aside as GlobalSettings.asset.bad when it cannot be deleted), and the asset's
+  // values stay.
   static void Load();
 
   // PersistentDataDir()/GlobalSettings.asset.

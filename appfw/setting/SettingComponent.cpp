@@ -8,9 +8,11 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/StoredFile.h"
 
 namespace appfw {
 
@@ -52,33 +54,26 @@ bool SettingComponent::Load() {
   m_dirty = false;
   m_unreadable = false;
   const fs::path file = FilePath();
-  std::error_code error;
-  if (!fs::exists(file, error)) return true;
-
-  std::ifstream in(file, std::ios::binary);
-  if (!fs::is_regular_file(file, error) || !in) {
-    engine::Log::Error("settings: cannot read " + file.string() + "; starting with no settings");
-    m_unreadable = true;
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    fs::path aside = file;
-    aside += ".bad";
-    engine::Log::Error("settings: " + file.string() + " is damaged (" +
-                       (parsed.is_discarded() ? "not valid JSON" : "not a JSON object") +
-                       "); it is set aside as " + aside.filename().string() + " and settings start empty");
-    fs::rename(file, aside, error);
-    if (error) {
-      engine::Log::Error("settings: cannot move " + file.string() + " aside: " + error.message());
-      m_unreadable = true;
+  const engine::StoredFileRead read = engine::ReadStoredFile(file);
+  if (read.status == engine::StoredFileStatus::Missing) return true;
+  std::string problem = read.problem;
+  std::optional<Json> parsed;
+  if (read.status == engine::StoredFileStatus::Read) {
+    parsed = engine::ParseJson(read.bytes, problem);
+    if (parsed && !parsed->is_object()) {
+      parsed.reset();
+      problem = "not a JSON object";
     }
+  }
+  if (!parsed) {
+    const engine::DamagedEntryOutcome aside = engine::SetAside(file);
+    engine::Log::Error("settings: " + file.string() + " is damaged (" + problem + "); " + aside.clause +
+                       " and settings start empty");
+    // Whatever is still in the way is not written over: it may be all that is left of them.
+    m_unreadable = !aside.cleared;
     return false;
   }
-  m_values = std::move(parsed);
+  m_values = std::move(*parsed);
   return true;
 }
 

@@ -1,9 +1,11 @@
 #include "engine/input/InputScript.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
+
+#include "engine/core/JsonParse.h"
+#include "engine/platform/StoredFile.h"
 
 namespace engine {
 namespace {
@@ -88,22 +90,18 @@ InputScript::Event ParseEvent(const nlohmann::json& entry, std::string_view sour
 }  // namespace
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file.string(), "", "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) Fail(file.string(), "", "cannot be read");
-  return Parse(text.str(), file.string());
+  const StoredFileRead read = ReadStoredFile(file);
+  if (read.status == StoredFileStatus::Missing) Fail(file.string(), "", "cannot be read (no such file)");
+  if (read.status == StoredFileStatus::Unreadable)
+    Fail(file.string(), "", "cannot be read (" + read.problem + ")");
+  return Parse(read.bytes, file.string());
 }
 
 InputScript InputScript::Parse(std::string_view json, std::string_view sourceName) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::exception& e) {
-    // Besides syntax errors the parser refuses numbers too large for a double (out_of_range).
-    Fail(sourceName, "", std::string("not valid JSON: ") + e.what());
-  }
+  std::string error;
+  std::optional<nlohmann::json> parsed = ParseJson(json, error);
+  if (!parsed) Fail(sourceName, "", error);
+  const nlohmann::json& document = *parsed;
   const nlohmann::json* events = &document;
   if (document.is_object()) {
     for (const auto& [key, value] : document.items()) {

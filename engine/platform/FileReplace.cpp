@@ -3,7 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -26,12 +32,47 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+constexpr std::string_view TempMarker = ".tmp-";
+
+std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
+  static std::atomic<unsigned long> counter{0};
+  std::filesystem::path temp = file;
+  temp += std::string(TempMarker) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  return temp;
+}
+
+// The process that writes the temporary `name`, from its "<file>.tmp-<pid>-<n>" form; 0 when the
+// name is not one of ours. Older builds used a plain "<file>.tmp", which no running save owns.
+pid_t WriterOf(std::string_view name, bool& isTemporary) {
+  isTemporary = false;
+  if (name.size() > 4 && name.ends_with(".tmp")) {
+    isTemporary = true;
+    return 0;
+  }
+  const std::size_t marker = name.rfind(TempMarker);
+  if (marker == std::string_view::npos || marker == 0) return 0;
+  std::string_view rest = name.substr(marker + TempMarker.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view pidText = rest.substr(0, dash);
+  const std::string_view serial = rest.substr(dash + 1);
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+  if (ec != std::errc() || end != pidText.data() + pidText.size() || pid <= 0) return 0;
+  if (serial.empty() || serial.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  isTemporary = true;
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessRuns(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
 FileReplaceResult ReplaceFile(const std::filesystem::path& file, std::string_view data) {
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::filesystem::path temp = TemporaryFor(file);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return Failure(errno, "cannot create", temp);
 
   if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
@@ -58,6 +99,25 @@ FileReplaceResult ReplaceFile(const std::filesystem::path& file, std::string_vie
     ::close(dir);
   }
   return {};
+}
+
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::size_t removed = 0;
+  for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    bool isTemporary = false;
+    const pid_t writer = WriterOf(it->path().filename().string(), isTemporary);
+    if (!isTemporary || (writer != 0 && (writer == ::getpid() || ProcessRuns(writer)))) continue;
+    std::error_code status;
+    if (!it->is_regular_file(status)) continue;
+    std::error_code removeError;
+    if (std::filesystem::remove(it->path(), removeError)) {
+      ++removed;
+    } else if (removeError) {
+      Log::Warning("cannot delete the unfinished save " + it->path().string() + ": " + removeError.message());
+    }
+  }
+  return removed;
 }
 
 }  // namespace engine

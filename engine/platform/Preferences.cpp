@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/StoredFile.h"
 
 namespace engine {
 
@@ -35,34 +35,24 @@ Store& TheStore() {
   return store;
 }
 
-void SetAside(const fs::path& file) {
-  fs::path aside = file;
-  aside += ".bad";
-  std::error_code error;
-  fs::rename(file, aside, error);
-  if (error) Log::Error("Preferences: cannot move " + file.string() + " aside: " + error.message());
+// A damaged file is moved out of the way so that the next save does not overwrite what a
+// player might still want to recover.
+Json Damaged(const fs::path& file, const std::string& problem) {
+  const DamagedEntryOutcome aside = SetAside(file);
+  Log::Error("Preferences: " + file.string() + " is damaged (" + problem + "); " + aside.clause +
+             " and preferences start empty");
+  return Json::object();
 }
 
 Json ReadFile(const fs::path& file) {
-  std::error_code error;
-  if (!fs::exists(file, error)) return Json::object();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Preferences: cannot read " + file.string() + "; starting with no preferences");
-    return Json::object();
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  Json parsed = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    Log::Error("Preferences: " + file.string() + " is damaged (" +
-               (parsed.is_discarded() ? std::string("not valid JSON") : std::string("not a JSON object")) +
-               "); it is set aside as " + file.filename().string() + ".bad and preferences start empty");
-    SetAside(file);
-    return Json::object();
-  }
-  return parsed;
+  const StoredFileRead read = ReadStoredFile(file);
+  if (read.status == StoredFileStatus::Missing) return Json::object();
+  if (read.status == StoredFileStatus::Unreadable) return Damaged(file, read.problem);
+  std::string error;
+  std::optional<Json> parsed = ParseJson(read.bytes, error);
+  if (!parsed) return Damaged(file, error);
+  if (!parsed->is_object()) return Damaged(file, "not a JSON object");
+  return std::move(*parsed);
 }
 
 // The store for the current data folder, read from its file when the folder changed.

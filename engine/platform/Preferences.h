@@ -11,7 +11,9 @@ namespace engine {
 // The file is read on first use, and again whenever the data folder has changed since it was
 // read. Changes stay in memory until Save(); a run that never saves writes nothing. Changes not
 // saved when the data folder changes are dropped with the store of the old folder. A file that
-// does not parse is reported, renamed to preferences.json.bad and replaced by an empty store.
+// cannot be read or does not parse (nesting deeper than engine::MaxJsonDepth included), or
+// something else than a file at its path, is reported, renamed to preferences.json.bad and
+// replaced by an empty store.
 class Preferences {
  public:
   static bool HasKey(std::string_view key);

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -92,6 +93,9 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start() {
+  // Saves that a kill or a crash cut short left their temporaries behind; no save of this run
+  // has started yet, and those of another game still running on the folder are left alone.
+  engine::RemoveStaleTemporaries(engine::Paths::PersistentDataDir());
   if (!m_settings.inputScript.empty()) {
     try {
       m_input.SetScript(

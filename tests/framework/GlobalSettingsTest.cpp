@@ -19,6 +19,7 @@
 #include "framework/GlobalSettings.h"
 #include "framework/SettingsFile.h"
 #include "tests/framework/SettingsFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace TovikFrameWork {
@@ -253,52 +254,37 @@ TEST_F(GlobalSettingsTest, UnusableFileIsReportedDeletedAndTheAssetValuesStay) {
   }
 }
 
-struct FailedSaveCase {
-  const char* name;
-  std::function<void()> breakSaving;
-  std::function<void()> repair;
-};
+// Everything in the data folder besides the settings file: what a failed save left behind.
+std::vector<std::string> LeftBeside() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(GlobalSettings::FilePath().parent_path())) {
+    if (entry.path() != GlobalSettings::FilePath()) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
 
 TEST_F(GlobalSettingsTest, FailedSaveThrowsAndKeepsTheStoredFile) {
-  const std::filesystem::path temp = GlobalSettings::FilePath().string() + ".tmp";
-  rlimit oldLimit{};
-  getrlimit(RLIMIT_FSIZE, &oldLimit);
-  // Both fail for root too: no permission bits are involved.
-  const std::vector<FailedSaveCase> cases = {
-      {"no room for the temporary file", [&] { std::filesystem::create_directory(temp); },
-       [&] { std::filesystem::remove(temp); }},
-      {"write cut short by the file size limit",
-       [&] {
-         std::signal(SIGXFSZ, SIG_IGN);
-         rlimit small = oldLimit;
-         small.rlim_cur = 16;
-         setrlimit(RLIMIT_FSIZE, &small);
-       },
-       [&] {
-         setrlimit(RLIMIT_FSIZE, &oldLimit);
-         std::signal(SIGXFSZ, SIG_DFL);
-       }},
-  };
-  for (const FailedSaveCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  // A write cut short part-way, and one that cannot write a single byte (a full disk).
+  for (const rlim_t limit : {rlim_t{16}, rlim_t{0}}) {
+    SCOPED_TRACE(limit);
     const Bytes stored = SavedBytes(Changed());
     Game().SetInt("GoldNum", 1);  // what is on disk now
     const Bytes before = ReadBytes(GlobalSettings::FilePath());
     ASSERT_NE(before, stored);
 
-    c.breakSaving();
     bool threw = false;
-    try {
-      Game().SetInt("GoldNum", 2);
-    } catch (const std::system_error& error) {
-      threw = true;
-      EXPECT_NE(std::string(error.what()).find("GlobalSettings.asset"), std::string::npos) << error.what();
+    {
+      const testsupport::FileSizeLimit full(limit);
+      try {
+        Game().SetInt("GoldNum", 2);
+      } catch (const std::system_error& error) {
+        threw = true;
+        EXPECT_NE(std::string(error.what()).find("GlobalSettings.asset"), std::string::npos) << error.what();
+      }
     }
-    c.repair();
-
     EXPECT_TRUE(threw);
     EXPECT_EQ(ReadBytes(GlobalSettings::FilePath()), before);
-    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_EQ(LeftBeside(), std::vector<std::string>{}) << "the temporary file is removed";
     Game() = GameSettings{};
     GlobalSettings::Load();
     EXPECT_EQ(Game().GetInt("GoldNum"), 1);

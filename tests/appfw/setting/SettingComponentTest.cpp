@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "appfw/setting/SettingComponent.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -149,28 +151,53 @@ TEST_F(SettingComponentTest, FailedSaveLeavesTheStoredFile) {
   ASSERT_TRUE(store.Save());
   const std::string stored = ReadText(File());
 
-  // The new file cannot be written beside the old one.
-  fs::create_directories(m_data.Path() / "Settings.json.tmp" / "occupied");
   store.SetInt("GoldNum", 2);
-  engine::LogCapture log;
-  EXPECT_FALSE(store.Save());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Settings.json"));
+  {
+    const testsupport::FileSizeLimit full(0);  // the disk is full
+    engine::LogCapture log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Settings.json"));
+  }
   EXPECT_EQ(ReadText(File()), stored);
   EXPECT_EQ(store.GetInt("GoldNum"), 2) << "the value stays in memory for a later save";
 }
 
-TEST_F(SettingComponentTest, FailedSaveOverADirectoryIsReported) {
-  fs::create_directories(File() / "occupied");
+TEST_F(SettingComponentTest, AFolderOrAPipeInTheFilesPlaceIsSetAsideLikeADamagedFile) {
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "folder");
+    fs::remove_all(m_data.Path() / "Settings.json.bad");
+    if (pipe) {
+      ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);  // opening it to read would wait for a writer
+    } else {
+      fs::create_directories(File() / "kept");
+    }
+    SettingComponent store;
+    engine::LogCapture log;
+    EXPECT_FALSE(store.Load());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, pipe ? "a named pipe" : "a folder"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it is set aside as Settings.json.bad"));
+    if (!pipe) {
+      EXPECT_TRUE(fs::is_directory(m_data.Path() / "Settings.json.bad" / "kept"));
+    }
+    store.SetInt("GoldNum", 1);
+    EXPECT_TRUE(store.Save()) << "the path is free for the file again";
+    fs::remove(File());
+  }
+}
+
+TEST_F(SettingComponentTest, WhatCannotBeSetAsideIsReportedAsSuchAndNotWrittenOver) {
+  // A folder that holds something already sits at the place a damaged file is moved to.
+  WriteText(File(), "{\"a\": tru");
+  fs::create_directories(m_data.Path() / "Settings.json.bad" / "occupied");
   SettingComponent store;
   engine::LogCapture log;
-  EXPECT_FALSE(store.Load()) << "a folder in the file's place cannot be read";
+  EXPECT_FALSE(store.Load());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it cannot be set aside"));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "it is set aside")) << "only what happened is logged";
   store.SetInt("GoldNum", 1);
-  EXPECT_FALSE(store.Save());
-  EXPECT_TRUE(fs::is_directory(File()));
-  // The shutdown does not try to overwrite what it could not read.
   log.Clear();
   store.OnShutdown(appfw::ShutdownType::Quit);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(ReadText(File()), "{\"a\": tru") << "the shutdown does not overwrite what it could not read";
 }
 
 TEST_F(SettingComponentTest, ShutdownSavesOnlyChanges) {

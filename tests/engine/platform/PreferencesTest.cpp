@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -145,16 +146,17 @@ TEST_F(PreferencesTest, FailedSaveKeepsTheOldFileAndTheChanges) {
   const std::string saved = ReadText(File());
 
   Preferences::SetInt("gold", 200);
-  // A folder where the temporary file goes makes the write fail, even for a superuser.
-  const fs::path blocker = m_dir.Path() / "preferences.json.tmp";
-  fs::create_directory(blocker);
-  LogCapture log;
-  EXPECT_FALSE(Preferences::Save());
-  EXPECT_TRUE(log.Contains(LogLevel::Error, blocker.string()));
+  {
+    const testsupport::FileSizeLimit full(0);  // the disk is full
+    LogCapture log;
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, File().string()));
+  }
   EXPECT_EQ(ReadText(File()), saved);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1)
+      << "the temporary file is removed";
 
   // The change is still pending and goes out with the next save that can write.
-  fs::remove(blocker);
   ASSERT_TRUE(Preferences::Save());
   Reload();
   EXPECT_EQ(Preferences::GetInt("gold"), 200);
