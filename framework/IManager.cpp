@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Contained.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "framework/ClassCatalog.h"
 
 namespace TovikFrameWork {
@@ -42,12 +44,30 @@ void IManager<void>::Remove(IManager* instance) {
   if (it != list.end()) list.erase(it);
 }
 
+namespace {
+
+std::string ManagerName(const IManager<>& manager) {
+  return engine::TypeDisplayName(typeid(manager));
+}
+
+}  // namespace
+
+// A manager whose tick throws loses the rest of that tick; the others still get theirs.
 void IManager<void>::Update() {
-  for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnUpdate();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    IManager* manager = list[i];
+    engine::Contained(
+        "OnUpdate", [manager] { return ManagerName(*manager); }, [manager] { manager->OnUpdate(); });
+  }
 }
 
 void IManager<void>::FixedUpdate() {
-  for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnFixedUpdate();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    IManager* manager = list[i];
+    engine::Contained(
+        "OnFixedUpdate", [manager] { return ManagerName(*manager); },
+        [manager] { manager->OnFixedUpdate(); });
+  }
 }
 
 void IManager<void>::DisposeAll() {

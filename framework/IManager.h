@@ -52,7 +52,8 @@ class IManager<void> {
   static void Remove(IManager* instance);
 
   // Ticks every registered manager in list order. The walk runs to the list's current length,
-  // so a manager registered during the tick is ticked in the same pass.
+  // so a manager registered during the tick is ticked in the same pass. A tick that throws is
+  // logged (naming the manager) and the next manager is ticked.
   static void Update();
   static void FixedUpdate();
 

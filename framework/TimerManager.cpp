@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
+#include "engine/core/Contained.h"
 #include "engine/core/Time.h"
 
 namespace TovikFrameWork {
@@ -79,6 +81,11 @@ void TimerManager::OnUpdate() {
   const float scaled = engine::Time::DeltaTime();
   const float unscaled = engine::Time::UnscaledDeltaTime();
   m_inPass = true;
+  // However the pass is left, finished timers retire and the next pass finds the flag down.
+  struct PassEnd {
+    TimerManager& self;
+    ~PassEnd() { self.EndPass(); }
+  } passEnd{*this};
 
   // The end is re-read every step: timers added by callbacks are visited in this same pass.
   for (std::size_t i = 0; i < m_timeNodeList.size(); ++i) {
@@ -91,9 +98,12 @@ void TimerManager::OnUpdate() {
     if (node->Callback) {
       // The callback may retire its own timer and an Add may hand the same record out again,
       // overwriting Callback while it runs; so it runs from a local and goes back only if the
-      // record still belongs to this timer.
+      // record still belongs to this timer. A callback that throws has still fired: it is logged,
+      // keeps its callback and is counted like any other firing.
       std::function<void()> callback = std::move(node->Callback);
-      callback();
+      engine::Contained(
+          "callback", [firedId] { return "TimerManager: timer " + std::to_string(firedId); },
+          [&callback] { callback(); });
       if (node->Id == firedId) node->Callback = std::move(callback);
     }
     if (m_timeNodeList[i] != node) continue;  // removed by its own callback
@@ -109,7 +119,9 @@ void TimerManager::OnUpdate() {
       }
     }
   }
+}
 
+void TimerManager::EndPass() {
   // Retire the timers that finished, later ones first, skipping those already removed (and
   // perhaps reused) by a callback after they finished.
   for (auto it = m_finished.rbegin(); it != m_finished.rend(); ++it) {
@@ -119,8 +131,7 @@ void TimerManager::OnUpdate() {
   }
   m_finished.clear();
   m_inPass = false;
-  m_timeNodeList.erase(std::remove(m_timeNodeList.begin(), m_timeNodeList.end(), nullptr),
-                       m_timeNodeList.end());
+  std::erase(m_timeNodeList, nullptr);
 }
 
 const TimeNodeInf* TimerManager::Find(std::int32_t id) const {

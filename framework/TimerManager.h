@@ -56,6 +56,8 @@ class TimerManager : public IManager<TimerManager> {
   std::size_t SlotOf(std::int32_t id) const;
   // Takes the timer in `slot` out of the live list and pools it.
   void Retire(std::size_t slot);
+  // The end of a pass: retires the timers that finished in it and drops the emptied slots.
+  void EndPass();
 
   // Live timers in the order they were added. During a pass a retired timer's slot is emptied
   // (null) instead of erased, so indices stay put and no other timer is skipped or visited

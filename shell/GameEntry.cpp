@@ -67,12 +67,14 @@ void GameEntry::OnStarted() {
   s_started = true;
 }
 
+// Without the tuning asset the start stopped and asked to quit; the managers would only read
+// an empty settings instance for the rest of that frame, so they are not ticked at all.
 void GameEntry::Tick() {
-  IManager<>::Update();
+  if (s_started) IManager<>::Update();
 }
 
 void GameEntry::FixedTick() {
-  IManager<>::FixedUpdate();
+  if (s_started) IManager<>::FixedUpdate();
 }
 
 // The services live on the entry's object and go with it, so the accessors are emptied rather

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/scene/HookCall.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -537,9 +538,11 @@ void PhysicsWorld::DispatchContacts() {
       Component* component = object->Components()[i].get();
       if (component->IsDestroying()) continue;
       if (contact.isTrigger) {
-        component->OnTriggerContact(contact);
+        CallHook(*component, "OnTriggerContact",
+                 [component, &contact] { component->OnTriggerContact(contact); });
       } else {
-        component->OnCollisionContact(contact);
+        CallHook(*component, "OnCollisionContact",
+                 [component, &contact] { component->OnCollisionContact(contact); });
       }
     }
   };

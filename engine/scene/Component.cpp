@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -39,6 +40,12 @@ bool Component::IsActiveAndEnabled() const {
 
 std::string_view Component::KindName() const {
   return m_kindName;
+}
+
+std::string Component::Describe() const {
+  std::string kind(KindName());
+  if (kind.empty()) kind = TypeDisplayName(typeid(*this));
+  return "'" + (m_owner != nullptr ? m_owner->Path() : std::string("(detached)")) + "' (" + kind + ")";
 }
 
 void Component::Reflect(FieldVisitor& /*visitor*/) {}

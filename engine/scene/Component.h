@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,9 @@ class Component : public Object {
   // Shorthand for Owner().GetComponent<T>() (defined in SceneObject.h).
   template <class T>
   T* GetComponent() const;
+
+  // The component as log lines name it: "'Level/Wall_1' (Entity_Wall)".
+  std::string Describe() const;
 
  private:
   friend class SceneObject;

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/HookCall.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/WorldRegistry.h"
 
@@ -164,17 +166,23 @@ void World::RunFrame(float unscaledSeconds) {
   Registry& r = *m_registry;
 
   // Systems may be removed while they run: a removed one leaves a null until the frame ends.
+  // A system runs callbacks of its own (the UI's button and pointer callbacks): what they throw
+  // ends that system's phase for this frame, not the frame.
   auto forEachSystem = [this](auto&& call) {
     for (std::size_t i = 0; i < m_systems.size(); ++i) {
-      if (m_systems[i] != nullptr) call(*m_systems[i]);
+      WorldSystem* s = m_systems[i];
+      if (s == nullptr) continue;
+      Contained(
+          "a frame phase", [s] { return "World system " + TypeDisplayName(typeid(*s)); },
+          [&call, s] { call(*s); });
     }
   };
   // A walk goes over the length the list had when it began; see WorldRegistry.h.
-  auto walk = [this, &r](void (Component::*hook)()) {
+  auto walk = [this, &r](void (Component::*hook)(), std::string_view name) {
     FlushUpdateList();
     const std::size_t count = r.listed.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (Component* c = r.listed[i].component) (c->*hook)();
+      if (Component* c = r.listed[i].component) CallHook(*c, name, [c, hook] { (c->*hook)(); });
     }
   };
 
@@ -190,7 +198,7 @@ void World::RunFrame(float unscaledSeconds) {
       break;
     }
     Time::BeginFixedStep();
-    walk(&Component::FixedTick);
+    walk(&Component::FixedTick, "FixedTick");
     forEachSystem([step](WorldSystem& s) { s.FixedStep(static_cast<float>(step)); });
     Time::EndFixedStep();
     m_fixedAccumulator -= step;
@@ -198,9 +206,9 @@ void World::RunFrame(float unscaledSeconds) {
   }
 
   RunStarts();
-  walk(&Component::Tick);
+  walk(&Component::Tick, "Tick");
   m_routines->ResumeFrame();
-  walk(&Component::LateTick);
+  walk(&Component::LateTick, "LateTick");
 
   forEachSystem([](WorldSystem& s) { s.Render(); });
   m_routines->ResumeEndOfFrame();

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <span>
 
+#include "engine/scene/HookCall.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/WorldRegistry.h"
 
@@ -61,7 +62,7 @@ void World::ReconcileAll(std::span<Component* const> components) {
     if (!c->m_created && !c->m_destroying && WantsCreated(*c->m_owner)) {
       c->m_created = true;
       c->m_creationSerial = m_registry->nextSerial++;
-      c->OnCreated();
+      CallHook(*c, "OnCreated", [c] { c->OnCreated(); });
     }
   }
   for (Component* c : components) {
@@ -80,7 +81,7 @@ void World::Enable(Component& c) {
   } else {
     QueueStart(c);
   }
-  c.OnEnabled();
+  CallHook(c, "OnEnabled", [&c] { c.OnEnabled(); });
 }
 
 void World::Disable(Component& c) {
@@ -89,7 +90,7 @@ void World::Disable(Component& c) {
   UnqueueStart(c);
   Unlist(c);
   m_routines->StopAll(c);
-  if (hookRan) c.OnDisabled();
+  if (hookRan) CallHook(c, "OnDisabled", [&c] { c.OnDisabled(); });
 }
 
 void World::List(Component& c) {
@@ -171,7 +172,7 @@ void World::RunStarts() {
       c->m_startQueued = false;
       c->m_started = true;
       List(*c);
-      c->OnStarted();
+      CallHook(*c, "OnStarted", [c] { c->OnStarted(); });
     }
     r.startRunning.clear();
   }
@@ -212,7 +213,7 @@ void World::DestroyNow(SceneObject& object) {
       if (c->m_enabledHookRan) {
         c->m_enabledHookRan = false;
         anyHookRan = true;
-        c->OnDisabled();
+        CallHook(*c, "OnDisabled", [c] { c->OnDisabled(); });
       }
     }
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
@@ -221,7 +222,7 @@ void World::DestroyNow(SceneObject& object) {
       if (c->m_created) {
         c->m_created = false;
         anyHookRan = true;
-        c->OnDestroyed();
+        CallHook(*c, "OnDestroyed", [c] { c->OnDestroyed(); });
       }
     }
   }
@@ -234,11 +235,11 @@ void World::DestroyNow(Component& c) {
   MarkDestroying(c);
   if (c.m_enabledHookRan) {
     c.m_enabledHookRan = false;
-    c.OnDisabled();
+    CallHook(c, "OnDisabled", [&c] { c.OnDisabled(); });
   }
   if (c.m_created) {
     c.m_created = false;
-    c.OnDestroyed();
+    CallHook(c, "OnDestroyed", [&c] { c.OnDestroyed(); });
   }
   auto& list = c.m_owner->m_components;
   auto it = std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
