@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace brindleapp {
 namespace {
@@ -12,108 +14,149 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// One option of the command line. `apply` stores what the option means in the options and
+// returns an error (empty when it was taken); a flag's gets an empty value.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view alias;     // another spelling ("-h"), or empty
+  std::string_view argument;  // the value's placeholder in the help ("N", "DIR"); empty for a flag
+  std::string_view needs;     // what an empty value lacks: "--data-dir needs <needs>"
+  std::string_view help;
+  std::string (*apply)(Options& options, const std::string& value);
+};
+
+std::string Refused(std::string_view name, std::string_view wanted, const std::string& value) {
+  return std::string(name) + " needs " + std::string(wanted) + ", not '" + value + "'";
+}
+
+const OptionSpec Specs[] = {
+    {"--headless", "", "", "", "play without a window or audio device (the default is a window)",
+     [](Options& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--frames", "", "N", "a whole number of frames", "stop after N frames",
+     [](Options& o, const std::string& v) {
+       std::int64_t n = 0;
+       if (!ParseNumber(v, n) || n < 0) return Refused("--frames", "a whole number of frames", v);
+       o.frames = n;
+       return std::string();
+     }},
+    {"--frame-time", "", "S", "seconds in (0, 1]", "simulated seconds per headless frame (default 1/60)",
+     [](Options& o, const std::string& v) {
+       float s = 0;
+       if (!ParseNumber(v, s) || !(s > 0.0f) || s > 1.0f)
+         return Refused("--frame-time", "seconds in (0, 1]", v);
+       o.frameSeconds = s;
+       return std::string();
+     }},
+    {"--input", "", "FILE", "a file name", "replay a pointer script (a JSON timeline of pointer events)",
+     [](Options& o, const std::string& v) {
+       o.inputScript = v;
+       return std::string();
+     }},
+    {"--screenshot-dir", "", "DIR", "a folder name", "write PNG frames into DIR (created when missing)",
+     [](Options& o, const std::string& v) {
+       o.screenshotDir = v;
+       return std::string();
+     }},
+    {"--screenshot-every", "", "N", "a whole number of frames of at least 1",
+     "write every Nth frame (frame-000010.png, ...); needs --screenshot-dir",
+     [](Options& o, const std::string& v) {
+       std::int64_t n = 0;
+       if (!ParseNumber(v, n) || n < 1) {
+         return Refused("--screenshot-every", "a whole number of frames of at least 1", v);
+       }
+       o.screenshotEvery = n;
+       return std::string();
+     }},
+    {"--data-dir", "", "DIR", "a folder name", "where progress and preferences are kept",
+     [](Options& o, const std::string& v) {
+       o.dataDir = v;
+       return std::string();
+     }},
+    {"--assets-dir", "", "DIR", "a folder name", "where the shipped content is found",
+     [](Options& o, const std::string& v) {
+       o.assetsDir = v;
+       return std::string();
+     }},
+    {"--seed", "", "N", "a whole number", "fix the random numbers",
+     [](Options& o, const std::string& v) {
+       std::uint64_t seed = 0;
+       if (!ParseNumber(v, seed)) return Refused("--seed", "a whole number", v);
+       o.seed = seed;
+       return std::string();
+     }},
+    {"--resource-mode", "", "M", "editor, package or updatable",
+     "editor (loose files, the default), package or updatable",
+     [](Options& o, const std::string& v) {
+       if (v != "editor" && v != "package" && v != "updatable") {
+         return Refused("--resource-mode", "editor, package or updatable", v);
+       }
+       o.resourceMode = v;
+       return std::string();
+     }},
+    {"--version", "", "", "", "print the version and exit",
+     [](Options& o, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+    {"--help", "-h", "", "", "print this text and exit",
+     [](Options& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+};
+
+const OptionSpec* FindSpec(std::string_view arg) {
+  for (const OptionSpec& spec : Specs) {
+    if (arg == spec.name || (!spec.alias.empty() && arg == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "usage: brindle [options]\n"
-         "  --headless            play without a window or audio device (the default is a window)\n"
-         "  --frames N            stop after N frames\n"
-         "  --frame-time S        simulated seconds per headless frame (default 1/60)\n"
-         "  --input FILE          replay a pointer script (a JSON timeline of pointer events)\n"
-         "  --screenshot-dir DIR  write PNG frames into DIR (created when missing)\n"
-         "  --screenshot-every N  write every Nth frame (frame-000010.png, ...); needs --screenshot-dir\n"
-         "  --data-dir DIR        where progress and preferences are kept\n"
-         "  --assets-dir DIR      where the shipped content is found\n"
-         "  --seed N              fix the random numbers\n"
-         "  --resource-mode M     editor (loose files, the default), package or updatable\n"
-         "  --version             print the version and exit\n"
-         "  --help                print this text and exit\n";
+  std::string text = "usage: brindle [options]\n";
+  for (const OptionSpec& spec : Specs) {
+    std::string left = "  " + std::string(spec.name);
+    if (!spec.argument.empty()) left += " " + std::string(spec.argument);
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    text += left + std::string(spec.help) + "\n";
+  }
+  return text;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
-  Options& o = result.options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        result.error = arg + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--version") {
-      o.version = true;
-    } else if (arg == "--frames") {
-      std::int64_t n = 0;
-      if (!value(v)) return result;
-      if (!ParseNumber(v, n) || n < 0) {
-        result.error = "--frames needs a whole number of frames, not '" + v + "'";
-        return result;
-      }
-      o.frames = n;
-    } else if (arg == "--frame-time") {
-      if (!value(v)) return result;
-      float s = 0;
-      if (!ParseNumber(v, s) || !(s > 0.0f) || s > 1.0f) {
-        result.error = "--frame-time needs seconds in (0, 1], not '" + v + "'";
-        return result;
-      }
-      o.frameSeconds = s;
-    } else if (arg == "--data-dir") {
-      if (!value(v)) return result;
-      o.dataDir = v;
-    } else if (arg == "--assets-dir") {
-      if (!value(v)) return result;
-      o.assetsDir = v;
-    } else if (arg == "--seed") {
-      if (!value(v)) return result;
-      std::uint64_t seed = 0;
-      if (!ParseNumber(v, seed)) {
-        result.error = "--seed needs a whole number, not '" + v + "'";
-        return result;
-      }
-      o.seed = seed;
-    } else if (arg == "--resource-mode") {
-      if (!value(v)) return result;
-      if (v != "editor" && v != "package" && v != "updatable") {
-        result.error = "--resource-mode needs editor, package or updatable, not '" + v + "'";
-        return result;
-      }
-      o.resourceMode = v;
-    } else if (arg == "--input") {
-      if (!value(v)) return result;
-      if (v.empty()) {
-        result.error = "--input needs a file name";
-        return result;
-      }
-      o.inputScript = v;
-    } else if (arg == "--screenshot-dir") {
-      if (!value(v)) return result;
-      if (v.empty()) {
-        result.error = "--screenshot-dir needs a folder name";
-        return result;
-      }
-      o.screenshotDir = v;
-    } else if (arg == "--screenshot-every") {
-      if (!value(v)) return result;
-      std::int64_t n = 0;
-      if (!ParseNumber(v, n) || n < 1) {
-        result.error = "--screenshot-every needs a whole number of frames of at least 1, not '" + v + "'";
-        return result;
-      }
-      o.screenshotEvery = n;
-    } else {
+    const OptionSpec* spec = FindSpec(arg);
+    if (spec == nullptr) {
       result.error = "unknown option '" + arg + "'";
       return result;
     }
+    std::string value;
+    if (!spec->argument.empty()) {
+      // "--data-dir --headless" forgot the folder: the next option is not taken for it (it would
+      // make a folder named "--headless"), nor is an empty text taken for a name.
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+        result.error = arg + " needs a value";
+        return result;
+      }
+      value = args[++i];
+      if (value.empty()) {
+        result.error = arg + " needs " + std::string(spec->needs) + ", not an empty text";
+        return result;
+      }
+    }
+    if (std::string error = spec->apply(result.options, value); !error.empty()) {
+      result.error = std::move(error);
+      return result;
+    }
   }
+  const Options& o = result.options;
   if (o.screenshotDir.has_value() != o.screenshotEvery.has_value()) {
     result.error = "--screenshot-dir and --screenshot-every go together";
   }

@@ -31,7 +31,8 @@ struct ParseResult {
 };
 
 // Reads the arguments after the program name. Throws nothing: a refused command line comes back
-// with `error` set and the options read so far.
+// with `error` set and the options read so far. An option's value may be neither empty nor
+// another option ("--data-dir --headless").
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 // The --help text, one line per option.
 std::string UsageText();

@@ -133,6 +133,14 @@ void Platform::ShowAD(AdsType type, const std::string& cpPlaceId, Callback succe
     if (failAction) failAction();
     return;
   }
+  // The result message separates its fields with '#': such an id could never be matched to its
+  // callbacks, which would stay stored for good.
+  if (cpPlaceId.find('#') != std::string::npos) {
+    engine::Log::Error("ShowAD: refused the placement id '" + cpPlaceId +
+                       "': it holds '#', which separates the fields of the result message");
+    if (failAction) failAction();
+    return;
+  }
   if (type == AdsType::AT_RewardVideo) mIsShowingAd = true;
 
   const auto typeValue = static_cast<std::int32_t>(type);

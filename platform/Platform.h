@@ -68,7 +68,8 @@ class Platform : public appfw::FrameworkComponent {
 
   // Requests an advertisement for a placement; either callback may be empty. The callbacks run
   // when the result message arrives, or at once on refusal (a rewarded video on screen) or when
-  // the native call fails. x and y are screen positions handed to the native side.
+  // the native call fails. x and y are screen positions handed to the native side. A placement id
+  // holding '#' (the result message's separator) is refused: logged, and `failAction` runs.
   void ShowAD(AdsType type, const std::string& cpPlaceId, Callback successAction, Callback failAction, int x,
               int y);
   // Entry point of result messages ("{type}#{status}#{placementId}#..."). A malformed message is

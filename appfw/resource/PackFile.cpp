@@ -89,6 +89,50 @@ std::string PackFile::CheckEntryPath(std::string_view path) {
   return {};
 }
 
+namespace {
+
+// What the header says: the format version checked, the index's size checked against the file.
+struct PackHeader {
+  std::uint64_t count = 0;
+  std::uint64_t indexSize = 0;
+};
+
+bool ReadHeader(std::ifstream& in, std::uint64_t fileSize, const std::string& name, PackHeader& header,
+                std::string& error) {
+  std::string bytes;
+  if (fileSize < PackFile::HeaderSize || !ReadExactly(in, 0, bytes, PackFile::HeaderSize)) {
+    error = name + ": too short for a package header";
+    return false;
+  }
+  if (std::string_view(bytes).substr(0, PackFile::Magic.size()) != PackFile::Magic) {
+    error = name + ": not a resource package (bad magic)";
+    return false;
+  }
+  Cursor head(std::string_view(bytes).substr(PackFile::Magic.size()));
+  std::uint64_t version = 0;
+  head.Uint(version, 4);
+  head.Uint(header.count, 4);
+  head.Uint(header.indexSize, 4);
+  if (version != PackFile::FormatVersion) {
+    error = name + ": package format version " + std::to_string(version) + ", expected " +
+            std::to_string(PackFile::FormatVersion);
+    return false;
+  }
+  if (header.indexSize > fileSize - PackFile::HeaderSize) {
+    error =
+        name + ": the index (" + std::to_string(header.indexSize) + " bytes) runs past the end of the file";
+    return false;
+  }
+  if (header.count > header.indexSize / EntryFixedSize) {
+    error = name + ": " + std::to_string(header.count) + " entries cannot fit an index of " +
+            std::to_string(header.indexSize) + " bytes";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<PackFile> PackFile::Open(const fs::path& file, std::string& error) {
   const std::string name = file.string();
   std::error_code ec;
@@ -102,46 +146,23 @@ std::shared_ptr<PackFile> PackFile::Open(const fs::path& file, std::string& erro
     error = name + ": cannot be read";
     return nullptr;
   }
-  std::string header;
-  if (fileSize < HeaderSize || !ReadExactly(in, 0, header, HeaderSize)) {
-    error = name + ": too short for a package header";
-    return nullptr;
-  }
-  if (std::string_view(header).substr(0, Magic.size()) != Magic) {
-    error = name + ": not a resource package (bad magic)";
-    return nullptr;
-  }
-  Cursor head(std::string_view(header).substr(Magic.size()));
-  std::uint64_t version = 0;
-  std::uint64_t count = 0;
-  std::uint64_t indexSize = 0;
-  head.Uint(version, 4);
-  head.Uint(count, 4);
-  head.Uint(indexSize, 4);
-  if (version != FormatVersion) {
-    error = name + ": package format version " + std::to_string(version) + ", expected " +
-            std::to_string(FormatVersion);
-    return nullptr;
-  }
-  const std::uint64_t dataStart = HeaderSize + indexSize;
-  if (indexSize > fileSize - HeaderSize) {
-    error = name + ": the index (" + std::to_string(indexSize) + " bytes) runs past the end of the file";
-    return nullptr;
-  }
-  if (count > indexSize / EntryFixedSize) {
-    error = name + ": " + std::to_string(count) + " entries cannot fit an index of " +
-            std::to_string(indexSize) + " bytes";
-    return nullptr;
-  }
+  PackHeader header;
+  if (!ReadHeader(in, fileSize, name, header, error)) return nullptr;
   std::string index;
-  if (!ReadExactly(in, HeaderSize, index, indexSize)) {
+  if (!ReadExactly(in, HeaderSize, index, header.indexSize)) {
     error = name + ": the index cannot be read";
     return nullptr;
   }
-
   auto pack = std::shared_ptr<PackFile>(new PackFile());
   pack->m_file = file;
-  pack->m_entries.reserve(static_cast<std::size_t>(count));
+  if (!pack->ReadEntries(index, header.count, HeaderSize + header.indexSize, fileSize, error)) return nullptr;
+  return pack;
+}
+
+bool PackFile::ReadEntries(std::string_view index, std::uint64_t count, std::uint64_t dataStart,
+                           std::uint64_t fileSize, std::string& error) {
+  const std::string name = m_file.string();
+  m_entries.reserve(static_cast<std::size_t>(count));
   Cursor cursor(index);
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::string where = name + ": index entry " + std::to_string(i);
@@ -151,29 +172,29 @@ std::shared_ptr<PackFile> PackFile::Open(const fs::path& file, std::string& erro
     if (!cursor.Uint(pathLength, 2) || !cursor.Text(entry.path, static_cast<std::size_t>(pathLength)) ||
         !cursor.Uint(entry.offset, 8) || !cursor.Uint(entry.size, 8) || !cursor.Uint(crc, 4)) {
       error = where + " is truncated";
-      return nullptr;
+      return false;
     }
     entry.crc = static_cast<std::uint32_t>(crc);
     if (const std::string bad = CheckEntryPath(entry.path); !bad.empty()) {
       error = where + " ('" + entry.path + "'): " + bad;
-      return nullptr;
+      return false;
     }
     if (entry.offset < dataStart || entry.offset > fileSize || entry.size > fileSize - entry.offset) {
       error = where + " ('" + entry.path + "') lies outside the file's data";
-      return nullptr;
+      return false;
     }
-    if (!pack->m_byPath.emplace(entry.path, pack->m_entries.size()).second) {
+    if (!m_byPath.emplace(entry.path, m_entries.size()).second) {
       error = where + " ('" + entry.path + "') repeats an earlier entry";
-      return nullptr;
+      return false;
     }
-    pack->m_entries.push_back(std::move(entry));
+    m_entries.push_back(std::move(entry));
   }
   if (cursor.Position() != index.size()) {
     error = name + ": the index has " + std::to_string(index.size() - cursor.Position()) +
             " bytes past its last entry";
-    return nullptr;
+    return false;
   }
-  return pack;
+  return true;
 }
 
 bool PackFile::Contains(std::string_view entryPath) const {

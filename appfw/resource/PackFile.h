@@ -63,6 +63,11 @@ class PackFile {
   static std::string CheckEntryPath(std::string_view path);
 
  private:
+  // Reads the `count` entries of `index` and checks each against the file (`fileSize` bytes,
+  // contents from `dataStart`); false with `error` naming the entry and what is wrong.
+  bool ReadEntries(std::string_view index, std::uint64_t count, std::uint64_t dataStart,
+                   std::uint64_t fileSize, std::string& error);
+
   std::filesystem::path m_file;
   std::vector<PackEntry> m_entries;
   std::map<std::string, std::size_t, std::less<>> m_byPath;

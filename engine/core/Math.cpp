@@ -74,15 +74,6 @@ Quat FromBasis(Vec3 right, Vec3 up, Vec3 forward) {
   return q.Normalized();
 }
 
-// Maps any angle in degrees into [0, 360).
-float WrapDegrees(float degrees) {
-  float wrapped = std::fmod(degrees, 360.0f);
-  if (wrapped < 0.0f) wrapped += 360.0f;
-  // A tiny negative angle wraps to exactly 360 in float arithmetic.
-  if (wrapped >= 360.0f) wrapped = 0.0f;
-  return wrapped;
-}
-
 }  // namespace
 
 Quat Quat::FromEuler(Vec3 degrees) {
@@ -150,8 +141,8 @@ Vec3 Quat::ToEuler() const {
     // Looking straight up or down, yaw and roll turn about the same axis: put it all in yaw.
     yaw = std::atan2(-r.m[2][0], r.m[0][0]);
   }
-  return {WrapDegrees(pitch * math::Rad2Deg), WrapDegrees(yaw * math::Rad2Deg),
-          WrapDegrees(roll * math::Rad2Deg)};
+  return {math::WrapDegrees(pitch * math::Rad2Deg), math::WrapDegrees(yaw * math::Rad2Deg),
+          math::WrapDegrees(roll * math::Rad2Deg)};
 }
 
 Quat Quat::Normalized() const {
@@ -170,6 +161,14 @@ Vec3 operator*(Quat q, Vec3 v) {
   const Vec3 u{q.x, q.y, q.z};
   const Vec3 t = 2.0f * Vec3::Cross(u, v);
   return v + q.w * t + Vec3::Cross(u, t);
+}
+
+float math::WrapDegrees(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped < 0.0f) wrapped += 360.0f;
+  // A tiny negative angle wraps to exactly 360 in float arithmetic.
+  if (wrapped >= 360.0f) wrapped = 0.0f;
+  return wrapped;
 }
 
 }  // namespace engine

@@ -36,6 +36,8 @@ constexpr float LerpUnclamped(float a, float b, float t) {
 bool Approximately(float a, float b);
 // Moves `current` toward `target` by at most `maxDelta`, never past it.
 float MoveTowards(float current, float target, float maxDelta);
+// Any angle in degrees as the same angle in [0, 360).
+float WrapDegrees(float degrees);
 }  // namespace math
 
 struct Vec2 {

@@ -146,7 +146,7 @@ std::unique_ptr<SceneObject> CopyStructure(const SceneObject& source, CopyMap& c
   copy->SetLayer(source.Layer());
   Transform& transform = copy->GetTransform();
   transform.SetLocalPosition(source.GetTransform().LocalPosition());
-  transform.SetLocalRotation(source.GetTransform().LocalRotation());
+  transform.CopyLocalRotation(source.GetTransform());
   transform.SetLocalScale(source.GetTransform().LocalScale());
   copies.Add(source, *copy);
 

@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <cmath>
+
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -23,15 +25,30 @@ void Transform::SetLocalPosition(const Vec3& position) {
 }
 
 Vec3 Transform::LocalEulerAngles() const {
-  return m_localRotation.ToEuler();
+  return m_hasLocalEuler ? m_localEuler : m_localRotation.ToEuler();
 }
 
 void Transform::SetLocalEulerAngles(const Vec3& degrees) {
   SetLocalRotation(Quat::FromEuler(degrees));
+  const Vec3 wrapped{math::WrapDegrees(degrees.x), math::WrapDegrees(degrees.y),
+                     math::WrapDegrees(degrees.z)};
+  // Angles that are not finite set no rotation (see Quat::Normalized), so they are not kept.
+  if (std::isfinite(wrapped.x) && std::isfinite(wrapped.y) && std::isfinite(wrapped.z)) {
+    m_localEuler = wrapped;
+    m_hasLocalEuler = true;
+  }
 }
 
 void Transform::SetLocalRotation(const Quat& rotation) {
   m_localRotation = rotation.Normalized();
+  m_hasLocalEuler = false;
+  ++m_version;
+}
+
+void Transform::CopyLocalRotation(const Transform& other) {
+  m_localRotation = other.m_localRotation;
+  m_localEuler = other.m_localEuler;
+  m_hasLocalEuler = other.m_hasLocalEuler;
   ++m_version;
 }
 

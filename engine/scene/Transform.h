@@ -19,10 +19,16 @@ class Transform {
 
   const Vec3& LocalPosition() const { return m_localPosition; }
   void SetLocalPosition(const Vec3& position);
+  // The Euler angles last given to SetLocalEulerAngles (each wrapped into [0, 360)) while the
+  // rotation has not been set otherwise since; else the angles of the rotation. So angles that
+  // are written out and read back (a document) stay what they were instead of drifting to
+  // another set of angles for the same rotation.
   Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
   const Quat& LocalRotation() const { return m_localRotation; }
   void SetLocalRotation(const Quat& rotation);
+  // Takes `other`'s local rotation, with the Euler angles it was given (a clone).
+  void CopyLocalRotation(const Transform& other);
   const Vec3& LocalScale() const { return m_localScale; }
   void SetLocalScale(const Vec3& scale);
 
@@ -56,6 +62,8 @@ class Transform {
   SceneObject& m_owner;
   Vec3 m_localPosition{0, 0, 0};
   Quat m_localRotation = Quat::Identity();
+  Vec3 m_localEuler{0, 0, 0};  // the angles the rotation was set from, when m_hasLocalEuler
+  bool m_hasLocalEuler = true;
   Vec3 m_localScale{1, 1, 1};
   std::uint64_t m_version = 0;
 };
