@@ -122,7 +122,6 @@ class TweenManager {
   std::vector<std::uint32_t> m_playing;  // records playing on their own, in creation order
   int m_busy = 0;                        // nested operations that run callbacks
   bool m_updating = false;
-  bool m_needsSweep = false;
   engine::HandleBase m_driver;  // the driver object of the default manager
 };
 

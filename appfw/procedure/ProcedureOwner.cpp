@@ -35,7 +35,8 @@ bool ProcedureOwner::Add(std::string typeName, std::unique_ptr<ProcedureBase> pr
     engine::Log::Error("procedure machine: refused an empty procedure or name '" + typeName + "'");
     return false;
   }
-  if (GetProcedure(typeName) != nullptr || FindByType(typeid(*procedure)) != nullptr) {
+  const ProcedureBase& added = *procedure;
+  if (GetProcedure(typeName) != nullptr || FindByType(typeid(added)) != nullptr) {
     engine::Log::Error("procedure machine: procedure '" + typeName + "' is already in the machine");
     return false;
   }
@@ -120,7 +121,7 @@ ProcedureBase* ProcedureOwner::GetProcedure(std::string_view typeName) const {
 
 ProcedureBase* ProcedureOwner::FindByType(const std::type_info& type) const {
   for (const Entry& entry : m_procedures) {
-    if (typeid(*entry.procedure) == type) return entry.procedure.get();
+    if (const ProcedureBase& p = *entry.procedure; typeid(p) == type) return entry.procedure.get();
   }
   return nullptr;
 }

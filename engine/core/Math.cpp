@@ -77,6 +77,9 @@ Quat FromBasis(Vec3 right, Vec3 up, Vec3 forward) {
 }  // namespace
 
 Quat Quat::FromEuler(Vec3 degrees) {
+  // Wrapped first, so that angles which name the same turn (-30 and 330) give the same bits, and
+  // angles read back from what ToEuler or a transform reported give exactly the rotation again.
+  degrees = {math::WrapDegrees(degrees.x), math::WrapDegrees(degrees.y), math::WrapDegrees(degrees.z)};
   return AngleAxis(degrees.y, Vec3::Up()) * AngleAxis(degrees.x, Vec3::Right()) *
          AngleAxis(degrees.z, Vec3::Forward());
 }

@@ -154,7 +154,8 @@ std::unique_ptr<SceneObject> CopyStructure(const SceneObject& source, CopyMap& c
     const std::string_view kind = ComponentRegistry::KindOf(*component);
     std::unique_ptr<Component> made = kind.empty() ? nullptr : ComponentRegistry::Create(kind);
     if (made == nullptr) {
-      Log::Error("cannot copy component " + TypeDisplayName(typeid(*component)) + " of '" + source.Path() +
+      const Component& skipped = *component;
+      Log::Error("cannot copy component " + TypeDisplayName(typeid(skipped)) + " of '" + source.Path() +
                  "': its kind is not registered; the copy goes without it");
       continue;
     }

@@ -534,12 +534,13 @@ Json WriteObject(const SceneObject& object, const SceneObject& root) {
   if (!object.Components().empty()) {
     Json components = Json::array();
     for (const auto& component : object.Components()) {
+      const Component& written = *component;
       JsonFieldWriter writer(&root);
       component->Reflect(writer);
       Json entry = writer.Result();
       const std::string_view kind = ComponentRegistry::KindOf(*component);
       entry["kind"] =
-          kind.empty() ? TypeDisplayName(typeid(*component)) + " (not registered)" : std::string(kind);
+          kind.empty() ? TypeDisplayName(typeid(written)) + " (not registered)" : std::string(kind);
       // A comment key: shown for inspection, ignored when the document is read back.
       if (!component->Enabled()) entry["_enabled"] = false;
       components.push_back(std::move(entry));

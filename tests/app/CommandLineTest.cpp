@@ -44,6 +44,13 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
       {{"--screenshot-every", "10"}, "go together"},
       {{"--input"}, "--input needs a value"},
       {{"--input", ""}, "--input needs a file"},
+      // A forgotten value: the next option is not taken for it, nor is an empty text a name.
+      {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+      {{"--data-dir", ""}, "--data-dir needs a folder name"},
+      {{"--assets-dir", "--frames", "3"}, "--assets-dir needs a value"},
+      {{"--frames", ""}, "--frames needs a whole number of frames"},
+      {{"--seed", "--help"}, "--seed needs a value"},
+      {{"--headless", "nope"}, "unknown option 'nope'"},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseCommandLine(c.args);
@@ -52,9 +59,25 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
   }
 }
 
-TEST(CommandLine, UsageNamesTheNewOptions) {
+TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
+  const auto parsed =
+      ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d", "--assets-dir", "a", "--seed",
+                        "7", "--resource-mode", "package", "--version", "-h"});
+  ASSERT_EQ(parsed.error, "");
+  const brindleapp::Options& o = parsed.options;
+  EXPECT_EQ(o.frameSeconds, 0.5f);
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.assetsDir, "a");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.resourceMode, "package");
+  EXPECT_TRUE(o.version && o.help && o.headless);
+  EXPECT_EQ(ParseCommandLine({"--frames", "-1"}).error, "--frames needs a whole number of frames, not '-1'")
+      << "a negative number is a value, refused by its own rule";
+
   const std::string usage = brindleapp::UsageText();
-  for (const char* option : {"--screenshot-dir", "--screenshot-every", "--input", "--frames"})
+  for (const char* option : {"--headless", "--frames N", "--frame-time S", "--input FILE",
+                             "--screenshot-dir DIR", "--screenshot-every N", "--data-dir DIR",
+                             "--assets-dir DIR", "--seed N", "--resource-mode M", "--version", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -54,6 +54,43 @@ done
 [[ $? -eq 2 ]] || fail "--frames nope was accepted"
 grep -q "nope" "$work/err" || fail "the error does not name the bad value"
 "$bin" --version | grep -Eq '^brindle [0-9]+\.[0-9]+\.[0-9]+' || fail "--version prints no version"
+# A forgotten folder name: no folder named after the next option, no empty name.
+(cd "$work" && "$bin" --headless --frames 1 --data-dir --headless >/dev/null 2>"$work/err")
+[[ $? -eq 2 ]] || fail "--data-dir --headless was accepted"
+[[ -e "$work/--headless" ]] && fail "--data-dir --headless made a folder named --headless"
+"$bin" --headless --frames 1 --data-dir "" >/dev/null 2>"$work/err"
+[[ $? -eq 2 ]] || fail "an empty --data-dir was accepted"
+
+# Something else than a file in the settings file's place is cleared like a damaged file, and the
+# run plays on to its summary: a folder, and a named pipe (which must not hang the start).
+for kind in folder pipe; do
+  rm -rf "$work/odd" && mkdir "$work/odd"
+  if [[ $kind == folder ]]; then mkdir -p "$work/odd/GlobalSettings.asset/kept"; else mkfifo "$work/odd/GlobalSettings.asset"; fi
+  out=$(timeout 60 "$bin" --headless --frames 5 --data-dir "$work/odd" 2>"$work/err")
+  rc=$?
+  [[ $rc -eq 0 ]] || fail "a $kind in place of the settings file: exit $rc: $(tail -3 "$work/err")"
+  grep -q '^summary: frames=5' <<<"$out" || fail "a $kind in place of the settings file: no summary: $out"
+  grep -q '读取数据失败，删除旧配置' "$work/err" || fail "a $kind in place of the settings file was not reported"
+done
+
+# A shipped file the game cannot use stops the start with exit code 1 and a line naming it: a
+# number beyond a double in the tuning asset, and a start-up scene nested ten thousand deep.
+for broken in tuning scene; do
+  rm -rf "$work/shipped" && cp -r "$src/assets" "$work/shipped"
+  if [[ $broken == tuning ]]; then
+    file="$work/shipped/Resources/GlobalSettings.json"
+    sed -i '0,/"MainSpeed": [^,]*/s//"MainSpeed": 1e400/' "$file"
+    grep -q 1e400 "$file" || fail "the tuning fixture was not changed"
+  else
+    file="$work/shipped/Project/Scenes/Launcher.scene"
+    { printf '{"name": "Launcher", "objects": ['; for ((i = 0; i < 10000; i++)); do printf '{"children": ['; done
+      for ((i = 0; i < 10000; i++)); do printf ']}'; done; printf ']}'; } >"$file"
+  fi
+  timeout 60 "$bin" --headless --frames 5 --assets-dir "$work/shipped" --data-dir "$work/data" >/dev/null 2>"$work/err"
+  rc=$?
+  [[ $rc -eq 1 ]] || fail "a broken shipped $broken file: exit $rc, expected 1: $(tail -3 "$work/err")"
+  grep -q "$(basename "$file")" "$work/err" || fail "the broken shipped $broken file is not named: $(cat "$work/err")"
+done
 
 # Without the tuning asset the game stops at start and names the missing resource.
 cp -r "$src/assets" "$work/assets"

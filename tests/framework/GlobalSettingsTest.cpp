@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -214,6 +215,25 @@ void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// Loads over an asset whose MainSpeed marks it: the failure is logged with `reason` and the
+// file's name, the file is cleared away, the asset's values stay and the next save writes a file.
+void ExpectLoadReportsAndKeepsTheAsset(const char* reason) {
+  GameSettings asset;
+  asset.MainSpeed = 33.0f;
+  GlobalSettings::Instance()->SetGame(asset);
+
+  engine::LogCapture log;
+  GlobalSettings::Load();
+
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, reason));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GlobalSettings.asset"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, DeletedText));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(GlobalSettings::FilePath())));
+  EXPECT_EQ(Dump(GlobalSettings::Instance()->Game()), Dump(asset));
+  GlobalSettings::Save();  // the game goes on and can store again
+  EXPECT_TRUE(std::filesystem::is_regular_file(GlobalSettings::FilePath()));
+}
+
 TEST_F(GlobalSettingsTest, UnusableFileIsReportedDeletedAndTheAssetValuesStay) {
   const std::vector<DamagedCase> cases = {
       {"bad header", [](Bytes& b) { b[0] = 'X'; }, "no settings header"},
@@ -237,20 +257,32 @@ TEST_F(GlobalSettingsTest, UnusableFileIsReportedDeletedAndTheAssetValuesStay) {
     Bytes bytes = SavedBytes(Changed());
     c.damage(bytes);
     WriteBytes(GlobalSettings::FilePath(), bytes);
-    GameSettings asset;
-    asset.MainSpeed = 33.0f;
-    GlobalSettings::Instance()->SetGame(asset);
+    ExpectLoadReportsAndKeepsTheAsset(c.reason);
+  }
+}
 
-    engine::LogCapture log;
-    GlobalSettings::Load();
-
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.reason));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GlobalSettings.asset"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, DeletedText));
-    EXPECT_FALSE(std::filesystem::exists(GlobalSettings::FilePath()));
-    EXPECT_EQ(Dump(Game()), Dump(asset));
-    GlobalSettings::Save();
-    EXPECT_TRUE(std::filesystem::exists(GlobalSettings::FilePath()));
+TEST_F(GlobalSettingsTest, SomethingElseInTheFilesPlaceIsClearedLikeADamagedFile) {
+  namespace fs = std::filesystem;
+  const fs::path file = GlobalSettings::FilePath();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+    bool setAside;  // what cannot be deleted is moved out of the way, keeping what it holds
+  };
+  const std::vector<Case> cases = {
+      {"empty folder", [&] { fs::create_directory(file); }, "a folder", false},
+      {"folder with something in it", [&] { fs::create_directories(file / "kept"); }, "a folder", true},
+      // Opening a pipe to read would wait for a writer for ever.
+      {"named pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }, "a named pipe", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    ExpectLoadReportsAndKeepsTheAsset(c.reason);
+    EXPECT_EQ(fs::is_directory(file.string() + ".bad/kept"), c.setAside);
+    fs::remove(file);
+    fs::remove_all(file.string() + ".bad");
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "framework/ClassCatalog.h"
 #include "framework/IManager.h"
 
@@ -159,6 +161,30 @@ TEST_F(IManagerTest, ManagerRegisteredDuringATickIsTickedInTheSamePass) {
   IManager<>::Update();
 
   EXPECT_EQ(g_events, std::vector<std::string>{"tick Alpha"});
+  IManager<>::list.clear();
+}
+
+// Its ticks fail the way a failed settings store does.
+class ThrowingManager : public IManager<ThrowingManager> {
+ public:
+  void OnUpdate() override { throw std::system_error(std::make_error_code(std::errc::read_only_file_system), "store"); }
+  void OnFixedUpdate() override { throw std::runtime_error("fixed step failed"); }
+};
+
+TEST_F(IManagerTest, ATickThatThrowsIsLoggedWithTheManagerAndTheOthersStillTick) {
+  ThrowingManager throwing;
+  AlphaManager after;
+  IManager<>::Register(&throwing);
+  IManager<>::Register(&after);
+  g_events.clear();
+
+  engine::LogCapture log;
+  IManager<>::Update();
+  IManager<>::FixedUpdate();
+
+  EXPECT_EQ(g_events, (std::vector<std::string>{"tick Alpha", "fixed Alpha"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ThrowingManager: OnUpdate threw: store"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ThrowingManager: OnFixedUpdate threw: fixed step failed"));
   IManager<>::list.clear();
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "framework/TimerManager.h"
 #include "tests/support/AllocCounter.h"
@@ -265,6 +267,45 @@ TEST_F(TimerManagerTest, CallbackThatRetiresItsTimerAndAddsAnotherKeepsItsOwnSta
       false, 0);
   Frame(0.25f);
   EXPECT_EQ(seen, label);
+}
+
+TEST_F(TimerManagerTest, ThrowingCallbackIsLoggedKeepsItsCallbackAndThePassGoesOn) {
+  int throws = 0;
+  int after = 0;
+  int finishedOneShot = 0;
+  const std::int32_t failing = timers.Add(
+      0.25f,
+      [&] {
+        ++throws;
+        throw std::runtime_error("the data folder is full");
+      },
+      false, 0);
+  timers.Add(
+      0.25f, [&] { ++after; }, false, 0);
+  const std::int32_t oneShot = timers.Add(
+      0.25f,
+      [&] {
+        ++finishedOneShot;
+        throw std::runtime_error("once");
+      },
+      false, 1);
+
+  engine::LogCapture log;
+  Frame(0.25f);
+  EXPECT_EQ(after, 1) << "the timer after the throwing one still fires in the same pass";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TimerManager: timer " + std::to_string(failing)));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the data folder is full"));
+  EXPECT_EQ(timers.Find(oneShot), nullptr) << "a throwing last firing still retires its timer";
+
+  // The next pass runs (with assertions on, a flag left set would abort it) and the throwing
+  // timer still has its callback.
+  Frame(0.25f);
+  Frame(0.25f);
+  EXPECT_EQ(throws, 3);
+  EXPECT_EQ(after, 3);
+  EXPECT_EQ(finishedOneShot, 1);
+  ASSERT_NE(timers.Find(failing), nullptr);
+  EXPECT_TRUE(static_cast<bool>(timers.Find(failing)->Callback));
 }
 
 TEST_F(TimerManagerTest, WarmPassAllocatesNothing) {

@@ -104,6 +104,20 @@ TEST_F(PlatformTest, WhileARewardedVideoShowsEveryRequestIsRefusedWithItsFailure
   EXPECT_TRUE(platform->mIsShowingAd);
 }
 
+TEST_F(PlatformTest, APlacementIdHoldingTheSeparatorIsRefusedWithItsFailureCallback) {
+  engine::LogCapture log;
+  int succeeded = 0;
+  int failed = 0;
+  platform->ShowAD(AdsType::AT_RewardVideo, "Settle#Revive", Count(succeeded), Count(failed), 0, 0);
+  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Settle#Revive"));
+  EXPECT_FALSE(platform->mIsShowingAd) << "a refused request does not hold up the next one";
+  EXPECT_TRUE(bridge->ShownAds().empty());
+  Frames(2);
+  EXPECT_EQ(succeeded, 0);
+  EXPECT_EQ(failed, 1);
+}
+
 TEST_F(PlatformTest, BannersAndInterstitialsNeverRaiseTheGuard) {
   bridge->SetDefaultScript({Answer::Never, 0});
   int failed = 0;

@@ -28,6 +28,7 @@
 #include "shell/GameEntry.h"
 #include "shell/start/GameRunner.h"
 #include "shell/start/GameTypes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -270,15 +271,51 @@ TEST_F(GameEntryTest, MissingTuningAssetStopsTheStartAndNamesIt) {
                              assets.Path() / "Project/Scenes/Launcher.scene");
   engine::Paths::SetAssetsDir(assets.Path());
 
+  UseCatalogWithProbe();
   engine::LogCapture log;
   engine::World world;
   LoadLauncher(world);
-  world.RunFrame(Frame);
+  world.RunFrame(0.05f);
 
   EXPECT_TRUE(world.QuitRequested());
   EXPECT_NE(world.ExitCode(), 0);
   EXPECT_FALSE(Brindle::GameEntry::Started());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GlobalSettings"));
+  // Nothing ticks the managers after that error, in that frame or later, with no settings to read.
+  world.RunFrame(0.05f);
+  ASSERT_NE(ProbeManager::Instance(), nullptr);
+  EXPECT_EQ(ProbeManager::Instance()->ticks, 0);
+  EXPECT_EQ(ProbeManager::Instance()->fixedTicks, 0);
+}
+
+// Stores the gold in one of its ticks, as the game's stores do.
+class StoringManager : public IManager<StoringManager> {
+ public:
+  void OnUpdate() override {
+    if (++ticks == 5) GlobalSettings::Instance()->Game().SetInt("GoldNum", 99);
+  }
+  int ticks = 0;
+};
+
+TEST_F(GameEntryTest, ARunWhoseSettingsStoreFailsMidFrameGoesOnToItsSummary) {
+  ClassCatalog catalog = ClassCatalog::Game();
+  catalog.Add<StoringManager>("StoringManager");
+  ClassCatalog::Game() = catalog;
+
+  engine::LogCapture log;
+  Brindle::RunResult result;
+  {
+    const testsupport::FileSizeLimit full(0);  // the data folder's disk is full
+    result = Brindle::RunHeadless({.frames = 30});
+  }
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.framesRun, 30);
+  EXPECT_TRUE(result.summary.starts_with("summary: frames=30 state=")) << result.summary;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "StoringManager: OnUpdate threw"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GlobalSettings.asset"));
+  ASSERT_NE(StoringManager::Instance(), nullptr);
+  EXPECT_EQ(StoringManager::Instance()->ticks, 30) << "the manager goes on ticking after its store failed";
+  EXPECT_TRUE(std::filesystem::is_empty(m_data.Path())) << "the failed save leaves nothing behind";
 }
 
 TEST_F(GameEntryTest, HeadlessRunReportsStoredProgressAndWritesNothingItself) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -118,10 +119,13 @@ TEST_F(PreferencesTest, NothingIsWrittenWithoutAStore) {
 TEST_F(PreferencesTest, DamagedFileIsReportedAndSetAside) {
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
   };
+  // Nested this deep, the file would load, and its next indented save would write 200 MB.
+  const std::string deep = R"({"a": )" + std::string(10000, '[') + std::string(10000, ']') + "}";
   for (const Case& c :
-       {Case{"truncated", R"({"first_start": 1)"}, Case{"not an object", "[1, 2]"}, Case{"empty", ""}}) {
+       {Case{"truncated", R"({"first_start": 1)"}, Case{"not an object", "[1, 2]"}, Case{"empty", ""},
+        Case{"number beyond a double", R"({"gold": 1e400})"}, Case{"nested ten thousand deep", deep}}) {
     SCOPED_TRACE(c.name);
     WriteText(File(), c.text);
     Reload();
@@ -138,6 +142,36 @@ TEST_F(PreferencesTest, DamagedFileIsReportedAndSetAside) {
     EXPECT_EQ(Preferences::GetInt("first_start"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   }
+}
+
+TEST_F(PreferencesTest, APipeOrAFolderInTheFilesPlaceIsSetAsideWithoutWaiting) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "folder");
+    fs::remove_all(m_dir.Path() / "preferences.json.bad");
+    if (pipe) {
+      ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);  // opening it to read would wait for a writer
+    } else {
+      fs::create_directories(File() / "kept");
+    }
+    Reload();
+    LogCapture log;
+    EXPECT_FALSE(Preferences::HasKey("gold"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, pipe ? "a named pipe" : "a folder"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "it is set aside as preferences.json.bad"));
+    Preferences::SetInt("gold", 1);
+    EXPECT_TRUE(Preferences::Save());
+    fs::remove(File());
+  }
+}
+
+TEST_F(PreferencesTest, ADamagedFileThatCannotBeSetAsideIsReportedAsSuch) {
+  WriteText(File(), "{");
+  fs::create_directories(m_dir.Path() / "preferences.json.bad" / "occupied");
+  Reload();
+  LogCapture log;
+  EXPECT_FALSE(Preferences::HasKey("gold"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "it cannot be set aside"));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "it is set aside")) << "only what happened is logged";
 }
 
 TEST_F(PreferencesTest, FailedSaveKeepsTheOldFileAndTheChanges) {

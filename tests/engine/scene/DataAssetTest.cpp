@@ -54,6 +54,12 @@ struct BadAsset {
   const char* fragment;  // of the error after the resources folder
 };
 
+// An asset nested ten thousand lists deep.
+const std::string& DeepText() {
+  static const std::string text = std::string(10000, '[') + std::string(10000, ']');
+  return text;
+}
+
 class BadDataAssets : public DataAsset, public testing::WithParamInterface<BadAsset> {};
 
 TEST_P(BadDataAssets, GiveNullAndAnErrorNamingTheFile) {
@@ -72,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadDataAssets,
                                                   "FILE: MainSpeed: expected a number"},
                                          BadAsset{R"({ "KillScore": [ {}, { "bigg": 1 } ] })",
                                                   "FILE: KillScore[1].bigg: unknown field"},
-                                         BadAsset{R"({ "MainSped": 3 })", "FILE: MainSped: unknown field"}));
+                                         BadAsset{R"({ "MainSped": 3 })", "FILE: MainSped: unknown field"},
+                                         BadAsset{R"({ "MainSpeed": 1e400 })", "FILE: not valid JSON"},
+                                         BadAsset{DeepText().c_str(), "FILE: it nests 10000 levels deep"}));
 
 }  // namespace

@@ -168,17 +168,65 @@ TEST_F(Document, WrittenTreeReadsBackTheSame) {
   std::ofstream(file) << written.dump(2);
   const auto reread = LoadOk(file);
   ASSERT_NE(reread, nullptr);
-  // Euler angles read back to a rotation within float error, which the second write shows.
-  nlohmann::json again = engine::WriteTree(*reread);
-  const auto& e1 = written.at("children")[0].at("euler");
-  const auto& e2 = again.at("children")[0].at("euler");
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(e1[i].get<double>(), e2[i].get<double>(), 1e-3);
-  again["children"][0]["euler"] = e1;
+  const nlohmann::json again = engine::WriteTree(*reread);
   EXPECT_EQ(again, written) << again.dump(2) << "\n---\n" << written.dump(2);
 
   const auto* link = reread->GetComponent<TestLink>();
   EXPECT_EQ(link->target.Get(), reread->FindChild("Wall_1/Piece_1/Tip"));
   EXPECT_EQ(link->fields.Get(), reread->FindChild("Coin_1")->GetComponent<TestFields>());
+}
+
+TEST_F(Document, RotationsReadBackAndWriteTheSameTextEveryTime) {
+  // Angles that another set of angles describes as well (pitch past 90) are where writes drifted.
+  for (const char* euler : {"[91, 0, 0]", "[-30, 400, 12.5]", "[0, 0, 0.1]", "[180, 90, 270]"}) {
+    SCOPED_TRACE(euler);
+    std::vector<engine::FieldError> errors;
+    const std::string text =
+        std::string(R"({"name": "R", "children": [{"name": "C", "euler": )") + euler + "}]}";
+    const auto first = engine::LoadTemplateText("R.prefab", text, errors);
+    ASSERT_NE(first, nullptr);
+    const std::string written = engine::WriteTree(*first).dump();
+    const auto second = engine::LoadTemplateText("R.prefab", written, errors);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(engine::WriteTree(*second).dump(), written);
+    const engine::Quat a = first->FindChild("C")->GetTransform().LocalRotation();
+    const engine::Quat b = second->FindChild("C")->GetTransform().LocalRotation();
+    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << "the same rotation, bit for bit";
+  }
+  std::vector<engine::FieldError> errors;
+  const auto ninetyOne =
+      engine::LoadTemplateText("R.prefab", R"({"name": "R", "euler": [91, 0, 0]})", errors);
+  ASSERT_NE(ninetyOne, nullptr);
+  EXPECT_EQ(engine::WriteTree(*ninetyOne).at("euler"), nlohmann::json::parse("[91, 0, 0]"));
+}
+
+TEST_F(Document, HugeNumbersAndDeepNestingAreLoadErrorsNamingTheFile) {
+  std::string deep = R"({"name": "Deep")";
+  for (int i = 0; i < 10000; ++i) deep += R"(, "children": [{"name": "C")";
+  for (int i = 0; i < 10000; ++i) deep += "}]";
+  deep += "}";
+  struct Case {
+    std::string text;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {R"({"name": "Big", "position": [1e400, 0, 0]})", "not valid JSON"},
+      {deep, "nests 20001 levels deep, more than the 256 allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fragment);
+    std::vector<engine::FieldError> errors;
+    EXPECT_EQ(engine::LoadTemplateText("Level_09.prefab", c.text, errors), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, "Level_09.prefab");
+    EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << errors[0].message;
+
+    errors.clear();
+    const std::string scene = R"({"name": "Main", "objects": [)" + c.text + "]}";
+    EXPECT_FALSE(engine::LoadSceneText("Main.scene", scene, errors).has_value());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, "Main.scene");
+  }
 }
 
 TEST_F(Document, WriterMarksReferencesOutsideTheTreeAndDisabledComponents) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -93,6 +95,45 @@ TEST_F(WorldTest, PhasesRunInFrameOrder) {
   world.RunFrame(0.02f);
   EXPECT_EQ(journal, (Journal{"begin", "p.fixed", "step", "p.tick", "p.late", "render"}));
   world.RemoveSystem(recorder);
+}
+
+TEST_F(WorldTest, AHookThatThrowsIsLoggedByNameAndTheFrameGoesOnWithTheNextCall) {
+  auto failing = MakeObject("A", "a");
+  Probe& a = ProbeOn(*failing);
+  const auto boom = [](Probe&) { throw std::runtime_error("boom"); };
+  a.onCreated = a.onEnabled = a.onStarted = a.onFixedTick = a.onTick = a.onLateTick = a.onDisabled =
+      a.onDestroyed = boom;
+  engine::LogCapture log;
+  SceneObject& object = scene.AddRoot(std::move(failing));
+  scene.AddRoot(MakeObject("B", "b"));
+  world.RunFrame(0.0f);
+  world.RunFrame(0.02f);
+  world.Destroy(object);
+  world.RunFrame(0.0f);
+
+  EXPECT_EQ(journal,
+            (Journal{"a.created", "a.enabled", "b.created", "b.enabled", "a.started",  "b.started",  "a.tick",
+                     "b.tick",    "a.late",    "b.late",    "a.fixed",   "b.fixed",    "a.tick",     "b.tick",
+                     "a.late",    "b.late",    "b.tick",    "b.late",    "a.disabled", "a.destroyed"}));
+  for (const char* hook : {"OnCreated", "OnEnabled", "OnStarted", "FixedTick", "Tick", "LateTick",
+                           "OnDisabled", "OnDestroyed"}) {
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(hook) + " threw: boom")) << hook;
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'A' (")) << "the line names the object";
+  EXPECT_EQ(world.Find("A"), nullptr) << "a throwing end still ends it";
+}
+
+TEST_F(WorldTest, ASystemThatThrowsLosesOnlyThatPhase) {
+  struct Failing : engine::WorldSystem {
+    void BeginFrame() override { throw std::runtime_error("pointer callback failed"); }
+  } failing;
+  world.AddSystem(failing);
+  scene.AddRoot(MakeObject("P", "p"));
+  engine::LogCapture log;
+  world.RunFrame(0.0f);
+  EXPECT_EQ(journal, (Journal{"p.created", "p.enabled", "p.started", "p.tick", "p.late"}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "pointer callback failed"));
+  world.RemoveSystem(failing);
 }
 
 TEST_F(WorldTest, ComponentAddedDuringTickStartsAndTicksNextFrame) {

@@ -1,0 +1,14 @@
+// The data tables' text form (the tab-separated source the tables tool compiles, which the game reads too).
+
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/Tables.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::Setup();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::ReadTables(data, size, false);
+  return 0;
+}
