@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Contained.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
@@ -504,6 +505,13 @@ void TweenManager::RewindSteps(Record& r) {
   }
 }
 
+// A callback that throws loses the rest of its own work only: the pass and its bookkeeping go on,
+// as they do when a callback returns.
+void TweenManager::CallContained(std::string_view what, const std::function<void()>& callback) {
+  engine::Contained(
+      what, [] { return std::string("tween"); }, callback);
+}
+
 bool TweenManager::RunSteps(Record& sequence, float position) {
   // Steps cannot be added once the sequence has started, so the list is stable here.
   for (std::uint32_t s = sequence.firstStep; s != NoRecord; s = m_steps[s]->next) {
@@ -511,7 +519,7 @@ bool TweenManager::RunSteps(Record& sequence, float position) {
     if (step.done || position < step.start) continue;
     if (step.record == NoRecord) {
       step.done = true;
-      if (step.callback) step.callback();
+      if (step.callback) CallContained("sequence callback", step.callback);
       if (sequence.dead) return true;
       continue;
     }
@@ -534,7 +542,7 @@ bool TweenManager::RunSteps(Record& sequence, float position) {
 }
 
 void TweenManager::RunCompletion(Record& r) {
-  if (r.callback) r.callback();
+  if (r.callback) CallContained("delayed call", r.callback);
   if (!r.onComplete) return;
   // Held aside while it runs: a tween inside a sequence is still live during its callback, which
   // may give it another one through OnComplete and so destroy the one still running. Records are
@@ -542,7 +550,7 @@ void TweenManager::RunCompletion(Record& r) {
   std::function<void()> done = std::move(r.onComplete);
   r.onComplete = nullptr;
   r.completionReplaced = false;
-  done();
+  CallContained("completion callback", done);
   if (!r.completionReplaced) r.onComplete = std::move(done);  // called again after a later pass
 }
 

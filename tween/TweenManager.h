@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -106,6 +107,8 @@ class TweenManager {
   bool TargetGone(const Record& record) const;
   float Length(const Record& record) const;  // delay plus all passes (one pass for an endless one)
   bool ReachedEnd(const Record& record, float elapsed) const;  // all passes done (never when endless)
+  // Runs a game callback (`what` names it in the log); what it throws is logged and stops there.
+  static void CallContained(std::string_view what, const std::function<void()>& callback);
   void RunCompletion(Record& record);
   void MarkDead(Record& record);
   void Finish(Record& record);  // jump to the end and run the callbacks

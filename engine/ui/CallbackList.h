@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Contained.h"
 
 namespace engine {
 
 // A list of code callbacks that a widget invokes (a button's click, a slider's change). Listeners
 // may add or remove listeners, themselves included, while the list is being invoked: a listener
 // removed during an invocation is not called afterwards in it, one added is called from the next
-// invocation on.
+// invocation on. A listener that throws is logged and the next one is called.
 template <class... Args>
 class CallbackList {
  public:
@@ -55,7 +58,10 @@ class CallbackList {
     for (std::size_t i = 0; i < count; ++i) {
       if (m_entries[i].callback) {
         Callback callback = m_entries[i].callback;  // survives the listener removing itself
-        callback(args...);
+        // One listener that throws keeps neither the others from their call nor the list from
+        // tidying up afterwards.
+        Contained(
+            "listener", [] { return std::string("widget callback"); }, [&] { callback(args...); });
       }
     }
     --m_invoking;

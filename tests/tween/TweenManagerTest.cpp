@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,25 @@ TEST_F(TweenManagerTest, DelayedCallFiresInTheFirstUpdateThatReachesItsTimeNever
   EXPECT_EQ(calls, 1);
   Frame(0.125f);
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(TweenManagerTest, ACallbackThatThrowsIsLoggedAndTheNextPassesStillRun) {
+  int calls = 0;
+  const auto boom = [&] {
+    ++calls;
+    throw std::runtime_error("store failed");
+  };
+  tweens.DelayedCall(0.0f, boom);
+  tweens.DelayedCall(0.0f, [&] { ++calls; });
+  tweens.ScaleTo(T(), Vec3{2, 2, 2}, 0.25f).OnComplete(boom);
+  engine::LogCapture log;
+  Frame(0.25f);
+  EXPECT_EQ(calls, 3) << "the call after the throwing one still runs";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "tween: delayed call threw: store failed"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "tween: completion callback threw: store failed"));
+  tweens.DelayedCall(0.0f, [&] { ++calls; });
+  Frame(0.0f);
+  EXPECT_EQ(calls, 4) << "the manager is not left inside a pass";
 }
 
 // The press animation of a button: squash, then back to unit scale, then the action, on real time.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/ui/Slider.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -63,6 +65,19 @@ TEST(Slider, ListenersHearChangesOnly) {
   EXPECT_FLOAT_EQ(slider.NormalizedValue(), 1.0f);
   slider.SetMinValue(0.1f);
   EXPECT_EQ(slider.NormalizedValue(), 0.0f);  // no range: no division by zero
+}
+
+TEST(Slider, AListenerThatThrowsIsLoggedAndTheOthersStillHear) {
+  Slider slider;
+  std::vector<float> heard;
+  slider.OnValueChanged().AddListener([](float) { throw std::runtime_error("volume not stored"); });
+  slider.OnValueChanged().AddListener([&](float v) { heard.push_back(v); });
+  engine::LogCapture log;
+  slider.SetValue(0.5f);
+  slider.SetValue(0.25f);
+  EXPECT_EQ(heard, (std::vector<float>{0.5f, 0.25f}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "listener threw: volume not stored"));
 }
 
 class SliderFillTest : public uitest::UiFixture {};
