@@ -1,10 +1,10 @@
 #include "engine/platform/AssetSource.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <utility>
+
+#include "engine/platform/StoredFile.h"
 
 namespace engine {
 
@@ -51,17 +51,13 @@ std::optional<std::string> ReadLooseFile(const std::filesystem::path& file, std:
     error = "no such file (" + file.string() + ")";
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  // A read error would be thrown by the stream library; this reader reports it instead.
+  StoredFileRead read = ReadStoredFile(file);
+  if (read.status != StoredFileStatus::Read) {
     error = "cannot be read (" + file.string() + ")";
     return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot be read (" + file.string() + ")";
-    return std::nullopt;
-  }
-  return text;
+  return std::move(read.bytes);
 }
 
 bool LooseFileExists(const std::filesystem::path& file) {

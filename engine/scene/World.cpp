@@ -168,15 +168,15 @@ void World::RunFrame(float unscaledSeconds) {
   // Systems may be removed while they run: a removed one leaves a null until the frame ends.
   // A system runs callbacks of its own (the UI's button and pointer callbacks): what they throw
   // ends that system's phase for this frame, not the frame.
-  auto forEachSystem = [this](auto&& call) {
+  auto forEachSystem = [this](std::string_view phase, auto&& call) {
     for (std::size_t i = 0; i < m_systems.size(); ++i) {
       WorldSystem* s = m_systems[i];
       if (s == nullptr) continue;
       Contained(
-          "a frame phase", [s] { return "World system " + TypeDisplayName(typeid(*s)); },
-          [&call, s] { call(*s); });
+          phase, [s] { return "World system " + TypeDisplayName(typeid(*s)); }, [&call, s] { call(*s); });
     }
   };
+
   // A walk goes over the length the list had when it began; see WorldRegistry.h.
   auto walk = [this, &r](void (Component::*hook)(), std::string_view name) {
     FlushUpdateList();
@@ -186,7 +186,7 @@ void World::RunFrame(float unscaledSeconds) {
     }
   };
 
-  forEachSystem([](WorldSystem& s) { s.BeginFrame(); });
+  forEachSystem("BeginFrame", [](WorldSystem& s) { s.BeginFrame(); });
 
   m_fixedAccumulator += static_cast<double>(Time::DeltaTime());
   const double step = static_cast<double>(Time::FixedDeltaTime());
@@ -199,7 +199,7 @@ void World::RunFrame(float unscaledSeconds) {
     }
     Time::BeginFixedStep();
     walk(&Component::FixedTick, "FixedTick");
-    forEachSystem([step](WorldSystem& s) { s.FixedStep(static_cast<float>(step)); });
+    forEachSystem("FixedStep", [step](WorldSystem& s) { s.FixedStep(static_cast<float>(step)); });
     Time::EndFixedStep();
     m_fixedAccumulator -= step;
     ++steps;
@@ -210,7 +210,7 @@ void World::RunFrame(float unscaledSeconds) {
   m_routines->ResumeFrame();
   walk(&Component::LateTick, "LateTick");
 
-  forEachSystem([](WorldSystem& s) { s.Render(); });
+  forEachSystem("Render", [](WorldSystem& s) { s.Render(); });
   m_routines->ResumeEndOfFrame();
   FinishFrame();
 

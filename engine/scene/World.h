@@ -15,6 +15,9 @@
 //   7. systems' Render, end-of-frame routines, then deferred destruction and scene unloads.
 // The clock (engine/core/Time.h) advances at the start of each frame by the unscaled time given
 // to RunFrame; the fixed accumulator takes the scaled time.
+// An exception that escapes a component's hook (any of them, contacts included) or a system's
+// phase ends that one call: it is logged as one error naming the object, the component and the
+// hook, and the walk goes on with the next call (engine/core/Contained.h).
 
 #include <functional>
 #include <memory>

@@ -132,7 +132,7 @@ TEST_F(WorldTest, ASystemThatThrowsLosesOnlyThatPhase) {
   engine::LogCapture log;
   world.RunFrame(0.0f);
   EXPECT_EQ(journal, (Journal{"p.created", "p.enabled", "p.started", "p.tick", "p.late"}));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "pointer callback failed"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "BeginFrame threw: pointer callback failed"));
   world.RemoveSystem(failing);
 }
 
