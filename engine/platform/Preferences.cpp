@@ -1,6 +1,7 @@
 #include "engine/platform/Preferences.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -102,7 +103,14 @@ int Preferences::GetInt(std::string_view key, int fallback) {
 float Preferences::GetFloat(std::string_view key, float fallback) {
   const Json* value = Find(key);
   if (value == nullptr || !value->is_number_float()) return fallback;
-  return static_cast<float>(value->get<double>());
+  const double wide = value->get<double>();
+  // A hand-edited number beyond the float range has no float form (converting it is undefined).
+  if (!(std::fabs(wide) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+    Log::Warning("Preferences: " + std::string(key) + " holds " + value->dump() +
+                 ", which no float can hold; the fallback is used");
+    return fallback;
+  }
+  return static_cast<float>(wide);
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) {

@@ -205,5 +205,15 @@ TEST_F(PreferencesTest, OutOfRangeIntegersFromTheFileGiveTheFallback) {
   EXPECT_EQ(Preferences::GetInt("ok", -1), 7);
 }
 
+TEST_F(PreferencesTest, FloatsBeyondTheFloatRangeFromTheFileGiveTheFallback) {
+  WriteText(File(), R"({"huge": 1e300, "tiny": -1e300, "ok": 0.5})");
+  Reload();
+  LogCapture log;
+  EXPECT_EQ(Preferences::GetFloat("huge", -1.0f), -1.0f);
+  EXPECT_EQ(Preferences::GetFloat("tiny", -1.0f), -1.0f);
+  EXPECT_EQ(Preferences::GetFloat("ok", -1.0f), 0.5f);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "huge"));
+}
+
 }  // namespace
 }  // namespace engine
