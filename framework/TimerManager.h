@@ -13,7 +13,8 @@ namespace TovikFrameWork {
 // Delayed and repeating callbacks counted in frame time, fired in the per-frame tick. A timer
 // fires at most once per frame: when its accumulated time reaches its interval it fires and
 // starts counting from 0 again. Callbacks run inside the pass in the order the timers were
-// added and may add, stop, restart or remove any timer, their own included. Main thread only.
+// added and may add, stop, restart or remove any timer, their own included. A callback that
+// throws is logged (naming the timer) and counts as a firing; the pass goes on. Main thread only.
 class TimerManager : public IManager<TimerManager> {
  public:
   TimerManager() = default;
