@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -41,26 +42,21 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& file) {
   return temp;
 }
 
-// The process that writes the temporary `name`, from its "<file>.tmp-<pid>-<n>" form; 0 when the
-// name is not one of ours. Older builds used a plain "<file>.tmp", which no running save owns.
-pid_t WriterOf(std::string_view name, bool& isTemporary) {
-  isTemporary = false;
-  if (name.size() > 4 && name.ends_with(".tmp")) {
-    isTemporary = true;
-    return 0;
-  }
+// For a temporary of ours ("<file>.tmp-<pid>-<n>"), the process that writes it; 0 for the plain
+// "<file>.tmp" of older builds, which no running save owns; nothing for any other name.
+std::optional<pid_t> WriterOf(std::string_view name) {
+  if (name.size() > 4 && name.ends_with(".tmp")) return 0;
   const std::size_t marker = name.rfind(TempMarker);
-  if (marker == std::string_view::npos || marker == 0) return 0;
-  std::string_view rest = name.substr(marker + TempMarker.size());
+  if (marker == std::string_view::npos || marker == 0) return std::nullopt;
+  const std::string_view rest = name.substr(marker + TempMarker.size());
   const std::size_t dash = rest.find('-');
-  if (dash == std::string_view::npos) return 0;
+  if (dash == std::string_view::npos) return std::nullopt;
   const std::string_view pidText = rest.substr(0, dash);
   const std::string_view serial = rest.substr(dash + 1);
   long pid = 0;
   const auto [end, ec] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
-  if (ec != std::errc() || end != pidText.data() + pidText.size() || pid <= 0) return 0;
-  if (serial.empty() || serial.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-  isTemporary = true;
+  if (ec != std::errc() || end != pidText.data() + pidText.size() || pid <= 0) return std::nullopt;
+  if (serial.empty() || serial.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
   return static_cast<pid_t>(pid);
 }
 
@@ -105,9 +101,8 @@ std::size_t RemoveStaleTemporaries(const std::filesystem::path& dir) {
   std::error_code error;
   std::size_t removed = 0;
   for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    bool isTemporary = false;
-    const pid_t writer = WriterOf(it->path().filename().string(), isTemporary);
-    if (!isTemporary || (writer != 0 && (writer == ::getpid() || ProcessRuns(writer)))) continue;
+    const std::optional<pid_t> writer = WriterOf(it->path().filename().string());
+    if (!writer || (*writer != 0 && (*writer == ::getpid() || ProcessRuns(*writer)))) continue;
     std::error_code status;
     if (!it->is_regular_file(status)) continue;
     std::error_code removeError;
