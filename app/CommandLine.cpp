@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace brindleapp {
+namespace Brindle {
 namespace {
 
 template <class T>
@@ -163,4 +163,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   return result;
 }
 
-}  // namespace brindleapp
+}  // namespace Brindle

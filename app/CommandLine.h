@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace brindleapp {
+namespace Brindle {
 
 // What the command line asked for. Parse errors name the offending argument.
 struct Options {
@@ -37,4 +37,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 // The --help text, one line per option.
 std::string UsageText();
 
-}  // namespace brindleapp
+}  // namespace Brindle

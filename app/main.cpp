@@ -5,23 +5,23 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/World.h"
-#include "shell/start/GameRunner.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const brindleapp::ParseResult parsed = brindleapp::ParseCommandLine(args);
+  const Brindle::ParseResult parsed = Brindle::ParseCommandLine(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "brindle: %s\n%s", parsed.error.c_str(), brindleapp::UsageText().c_str());
+    std::fprintf(stderr, "brindle: %s\n%s", parsed.error.c_str(), Brindle::UsageText().c_str());
     return 2;
   }
-  const brindleapp::Options& options = parsed.options;
+  const Brindle::Options& options = parsed.options;
   if (options.help) {
-    std::printf("%s", brindleapp::UsageText().c_str());
+    std::printf("%s", Brindle::UsageText().c_str());
     return 0;
   }
   if (options.version) {

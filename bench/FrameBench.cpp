@@ -16,8 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/World.h"
-#include "shell/start/GameRunner.h"
-#include "shell/start/GameSession.h"
+#include "app/GameRunner.h"
+#include "app/GameSession.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/TempDir.h"
 

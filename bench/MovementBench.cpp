@@ -24,7 +24,7 @@
 #include "game/entities/Entity_Player.h"
 #include "game/flow/GameMaster.h"
 #include "game/movement/BattleCamera.h"
-#include "shell/start/GameTypes.h"
+#include "app/GameTypes.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/TempDir.h"
 

@@ -7,13 +7,13 @@
 
 namespace {
 
-using brindleapp::ParseCommandLine;
+using Brindle::ParseCommandLine;
 
 TEST(CommandLine, ScreenshotAndInputOptionsAreRead) {
   const auto parsed = ParseCommandLine({"--headless", "--frames", "30", "--screenshot-dir", "shots",
                                         "--screenshot-every", "10", "--input", "steer.json"});
   ASSERT_EQ(parsed.error, "");
-  const brindleapp::Options& o = parsed.options;
+  const Brindle::Options& o = parsed.options;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.screenshotDir, "shots");
@@ -64,7 +64,7 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
       ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d", "--assets-dir", "a", "--seed",
                         "7", "--resource-mode", "package", "--version", "-h"});
   ASSERT_EQ(parsed.error, "");
-  const brindleapp::Options& o = parsed.options;
+  const Brindle::Options& o = parsed.options;
   EXPECT_EQ(o.frameSeconds, 0.5f);
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.assetsDir, "a");
@@ -74,7 +74,7 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
   EXPECT_EQ(ParseCommandLine({"--frames", "-1"}).error, "--frames needs a whole number of frames, not '-1'")
       << "a negative number is a value, refused by its own rule";
 
-  const std::string usage = brindleapp::UsageText();
+  const std::string usage = Brindle::UsageText();
   for (const char* option : {"--headless", "--frames N", "--frame-time S", "--input FILE",
                              "--screenshot-dir DIR", "--screenshot-every N", "--data-dir DIR",
                              "--assets-dir DIR", "--seed N", "--resource-mode M", "--version", "--help"})

@@ -26,8 +26,8 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameRunner.h"
-#include "shell/start/GameTypes.h"
+#include "app/GameRunner.h"
+#include "app/GameTypes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 

@@ -3,7 +3,7 @@
 // The game as the boot leaves it, for the scenario tests and benchmarks that play a level: the
 // start-up scene, the Level table, the battle scene with the stored level placed. A run is then
 // started by code as the start button starts it and played with a pointer script from its first
-// frame; frames are counted from there. Users link shell_start.
+// frame; frames are counted from there. Users link the app library.
 
 #include <filesystem>
 #include <fstream>
@@ -29,9 +29,9 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameRunner.h"
-#include "shell/start/GameSession.h"
-#include "shell/start/ScreenshotWriter.h"
+#include "app/GameRunner.h"
+#include "app/GameSession.h"
+#include "app/ScreenshotWriter.h"
 #include "tests/support/PumpFrames.h"
 
 namespace testsupport {

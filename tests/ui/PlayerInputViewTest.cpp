@@ -19,7 +19,7 @@
 #include "game/entities/EntityManager.h"
 #include "game/entities/Entity_Player.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameTypes.h"
+#include "app/GameTypes.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "appfw/ui/UIComponent.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Document.h"
@@ -20,7 +21,6 @@
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameTypes.h"
 #include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
@@ -41,7 +42,6 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/SettleViewData.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameTypes.h"
 #include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 

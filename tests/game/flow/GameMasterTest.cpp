@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "appfw/event/EventComponent.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
@@ -17,7 +18,6 @@
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameMaster.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameTypes.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/scene/TemplateLibrary.h"
 #include "game/effects/GenerateEndScore.h"
 #include "game/flow/LevelController.h"
-#include "shell/start/GameTypes.h"
+#include "app/GameTypes.h"
 #include "tests/support/TempDir.h"
 #include "tools/level/LevelTool.h"
 #include "tools/tables/TablesTool.h"

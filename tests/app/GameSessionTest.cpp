@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/GameSession.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
@@ -9,7 +10,6 @@
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
-#include "shell/start/GameSession.h"
 #include "tests/support/TempDir.h"
 
 namespace {

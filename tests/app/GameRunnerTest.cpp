@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/start/GameRunner.h"
+#include "app/GameRunner.h"
 
 namespace {
 

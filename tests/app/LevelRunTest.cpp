@@ -26,9 +26,9 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "shell/start/GameRunner.h"
-#include "shell/start/GameSession.h"
-#include "shell/start/ScreenshotWriter.h"
+#include "app/GameRunner.h"
+#include "app/GameSession.h"
+#include "app/ScreenshotWriter.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
 

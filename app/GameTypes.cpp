@@ -1,4 +1,4 @@
-#include "shell/start/GameTypes.h"
+#include "app/GameTypes.h"
 
 #include "appfw/base/FrameworkComponent.h"
 #include "diagnostics/DiagnosticsKinds.h"

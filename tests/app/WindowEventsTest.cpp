@@ -1,11 +1,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/WindowEvents.h"
 #include "appfw/base/FocusPause.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
-#include "shell/start/WindowEvents.h"
 
 namespace {
 

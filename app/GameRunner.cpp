@@ -1,4 +1,4 @@
-#include "shell/start/GameRunner.h"
+#include "app/GameRunner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameSession.h"
+#include "app/WindowEvents.h"
 #include "appfw/base/FocusPause.h"
 #include "appfw/sound/SoundComponent.h"
 #include "engine/audio/AudioOutput.h"
@@ -20,8 +22,6 @@
 #include "game/entities/EntityManager.h"
 #include "game/entities/Entity_Player.h"
 #include "game/flow/GameMaster.h"
-#include "shell/start/GameSession.h"
-#include "shell/start/WindowEvents.h"
 
 namespace Brindle {
 

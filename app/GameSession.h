@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/GameRunner.h"
+#include "app/ScreenshotWriter.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
-#include "shell/start/GameRunner.h"
-#include "shell/start/ScreenshotWriter.h"
 
 namespace engine {
 class Camera;

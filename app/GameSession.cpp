@@ -1,5 +1,6 @@
-#include "shell/start/GameSession.h"
+#include "app/GameSession.h"
 
+#include "app/GameTypes.h"
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/resource/ResourceComponent.h"
@@ -18,7 +19,6 @@
 #include "framework/GlobalSettings.h"
 #include "game/entities/BaseEntity.h"
 #include "game/movement/BattleCamera.h"
-#include "shell/start/GameTypes.h"
 
 namespace Brindle {
 

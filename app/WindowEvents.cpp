@@ -1,4 +1,4 @@
-#include "shell/start/WindowEvents.h"
+#include "app/WindowEvents.h"
 
 #include <algorithm>
 

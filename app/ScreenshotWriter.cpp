@@ -1,4 +1,4 @@
-#include "shell/start/ScreenshotWriter.h"
+#include "app/ScreenshotWriter.h"
 
 #include <cstdio>
 #include <system_error>
