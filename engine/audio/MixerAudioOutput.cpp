@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,7 +72,7 @@ bool g_open = false;
 
 int MixerVolume(float volume) {
   if (!(volume > 0.0f)) return 0;
-  return static_cast<int>(std::min(volume, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+  return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
 class MixerAudioOutput final : public AudioOutput {

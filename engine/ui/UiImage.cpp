@@ -60,7 +60,7 @@ void RadialFan(std::vector<UiVertex>& out, const UiRect& r, int origin, bool clo
   // The outline of the pie along the rectangle's edge: the start point, the corners inside the
   // sweep in the order it meets them, and the end point.
   struct Corner {
-    float along;
+    float along = 0.0f;
     Vec2 point;
   };
   const Vec2 c = r.Center();

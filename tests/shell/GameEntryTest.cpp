@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/GameRunner.h"
+#include "app/GameTypes.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/procedure/ProcedureBase.h"
 #include "appfw/procedure/ProcedureComponent.h"
@@ -26,8 +28,6 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "app/GameRunner.h"
-#include "app/GameTypes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
@@ -110,7 +110,8 @@ TEST_F(GameEntryTest, CreationMakesTheFiveManagersInRegistryOrder) {
       &typeid(TimerManager), &typeid(Brindle::GameMaster)};
   ASSERT_EQ(IManager<>::list.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(typeid(*IManager<>::list[i]), *expected[i]) << "registry position " << i;
+    const auto& manager = *IManager<>::list[i];
+    EXPECT_EQ(typeid(manager), *expected[i]) << "registry position " << i;
   }
   EXPECT_NE(TimerManager::Instance(), nullptr);
   EXPECT_NE(Brindle::GameMaster::Instance(), nullptr);
