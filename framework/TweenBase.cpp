@@ -70,6 +70,24 @@ void TweenBase::Tick() {
   Step(IgnoreTimeScale ? engine::Time::UnscaledDeltaTime() : engine::Time::DeltaTime());
 }
 
+namespace {
+// Stands in for a finish callback while it runs. A plain function fits inside std::function, so
+// setting it allocates nothing.
+void FinishEventRunning() {}
+}  // namespace
+
+void TweenBase::RunFinishEvent() {
+  // Held aside while it runs: the callback may assign a new FinishEvent (a pooled icon handed to
+  // its next user), which would otherwise destroy the one still running. The stand-in tells
+  // afterwards whether the call left the slot alone; a callback it cleared or replaced stays so.
+  std::function<void()> finish = std::move(FinishEvent);
+  FinishEvent = &FinishEventRunning;
+  finish();
+  using Plain = void (*)();
+  const Plain* left = FinishEvent.target<Plain>();
+  if (left != nullptr && *left == &FinishEventRunning) FinishEvent = std::move(finish);
+}
+
 void TweenBase::Step(float deltaSeconds) {
   if (IsOver || IsPause) return;
   if (CurDelay < Delay) {
@@ -96,14 +114,7 @@ void TweenBase::Step(float deltaSeconds) {
       case TweenModeType::Once:
         IsPlaying = false;
         IsOver = true;
-        if (FinishEvent) {
-          // Held aside while it runs: the callback may assign a new FinishEvent (a pooled icon
-          // handed to its next user), which would otherwise destroy the one still running.
-          std::function<void()> finish = std::move(FinishEvent);
-          FinishEvent = nullptr;
-          finish();
-          if (!FinishEvent) FinishEvent = std::move(finish);
-        }
+        if (FinishEvent) RunFinishEvent();
         EditorFinishEvent.Invoke();
         break;
     }

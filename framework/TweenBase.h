@@ -87,6 +87,7 @@ class TweenBase : public engine::Component, public IMotion {
 
  private:
   void Start();  // the body of Play
+  void RunFinishEvent();
 
   int ReverseVal = 1;  // +1 forward, -1 backward
   engine::Handle<engine::RectTransform> mRectTransform;

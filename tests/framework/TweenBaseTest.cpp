@@ -243,6 +243,36 @@ TEST_F(TweenBaseTest, FinishEventMayReplaceItselfWhileItRuns) {
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
 }
 
+// A callback that clears itself finishes once: only one the call left in place is put back.
+TEST_F(TweenBaseTest, FinishEventThatClearsItselfStaysCleared) {
+  ProbeTween& t = Add(0.25f);
+  int calls = 0;
+  t.FinishEvent = [&] {
+    ++calls;
+    t.FinishEvent = nullptr;
+  };
+  Frames(1);
+  EXPECT_FALSE(t.FinishEvent);
+  t.Play();
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TweenBaseTest, FinishEventLeftInPlaceRunsOnEveryFinish) {
+  ProbeTween& t = Add(0.25f);
+  int calls = 0;
+  bool seenSet = false;
+  t.FinishEvent = [&] {
+    ++calls;
+    seenSet = static_cast<bool>(t.FinishEvent);  // still set, as far as the callback can tell
+  };
+  Frames(1);
+  t.Play();
+  Frames(1);
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(seenSet);
+}
+
 // Every member on a UI object, turning, wrapping, and a Once run replayed from its finish event.
 TEST_F(TweenBaseTest, WarmFramesOfEveryMemberAllocateNothing) {
   int finishes = 0;
