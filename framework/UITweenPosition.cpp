@@ -5,7 +5,7 @@
 
 namespace TovikFrameWork {
 
-void UITweenPosition::ApplyPosition(const engine::Vec3& position) {
+void UITweenPosition::Apply(const engine::Vec3& position) {
   if (IsWorldSpace) {
     GetTransform().SetPosition(position);
   } else if (engine::RectTransform* rect = rectTransform()) {

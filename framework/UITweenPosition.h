@@ -8,11 +8,8 @@ namespace TovikFrameWork {
 // screen-space canvas), else the rectangle transform's anchored position with the local z.
 // Without a rectangle transform the local variant moves nothing.
 class UITweenPosition : public TweenPosition {
- public:
-  UITweenPosition() = default;
-
  protected:
-  void ApplyPosition(const engine::Vec3& position) override;
+  void Apply(const engine::Vec3& position) override;
 };
 
 }  // namespace TovikFrameWork
