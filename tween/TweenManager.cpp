@@ -11,19 +11,15 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tween/TweenRecord.h"
 
 namespace tween {
 namespace {
 
-constexpr std::uint32_t NoRecord = std::numeric_limits<std::uint32_t>::max();
 // After a long stall a looping sequence finishes at most this many of the passes it skipped
 // (their callbacks included) instead of spinning through all of them in one frame.
 constexpr std::int64_t MaxPassesCaughtUp = 64;
 constexpr int MaxVibrato = 100;
-
-float NonNegative(float seconds) {
-  return seconds > 0.0f ? seconds : 0.0f;  // NaN and negative values are 0
-}
 
 // The punch offset, as a fraction of the punch, at eased time `t`: 2·vibrato − 1 half swings,
 // the even ones toward the punch and the odd ones away from it (scaled by the elasticity), each
@@ -68,66 +64,6 @@ class TweenDriver : public engine::Component {
 };
 
 }  // namespace
-
-enum class TweenManager::Kind : std::uint8_t {
-  Scale,
-  Position,
-  LocalPosition,
-  Punch,
-  Float,
-  Vector,
-  Colour,
-  Call,
-  Sequence
-};
-
-struct TweenManager::Step {
-  std::function<void()> callback;   // set for a callback step
-  std::uint32_t record = NoRecord;  // the tween of a tween step
-  float start = 0.0f;               // seconds from the sequence's start
-  float length = 0.0f;
-  bool done = false;              // finished in the current pass
-  std::uint32_t next = NoRecord;  // the sequence's next step
-};
-
-struct TweenManager::Record {
-  std::uint32_t generation = 1;
-  bool inUse = false;
-  bool dead = false;                // finished or killed: skipped, released at the next sweep
-  bool started = false;             // the start value has been taken
-  bool completed = false;           // reached its end in the current run
-  bool completionReplaced = false;  // OnComplete was called while the completion callback ran
-  bool paused = false;
-  bool ignoreTimeScale = false;
-  bool hasObject = false;
-  bool hasTarget = false;
-  Kind kind = Kind::Call;
-  Ease ease = DefaultEase;
-  LoopType loopType = LoopType::Restart;
-  int loops = 1;
-  float delay = 0.0f;
-  float duration = 0.0f;
-  float elapsed = 0.0f;  // since the start, delay included
-  std::uint32_t parent = NoRecord;
-  engine::Handle<engine::SceneObject> object;  // the object whose transform is tweened
-  engine::HandleBase target;
-  std::function<void()> callback;  // a delayed call's own callback
-  std::function<void()> onComplete;
-  float from[4] = {0, 0, 0, 0};
-  float to[4] = {0, 0, 0, 0};  // the punch, for a punch
-  int vibrato = 1;
-  float elasticity = 0.0f;
-  std::function<float()> getFloat;
-  std::function<void(float)> setFloat;
-  std::function<engine::Vec3()> getVector;
-  std::function<void(const engine::Vec3&)> setVector;
-  std::function<engine::Color()> getColour;
-  std::function<void(const engine::Color&)> setColour;
-  std::uint32_t firstStep = NoRecord;  // a sequence's steps, chained in the order added
-  std::uint32_t lastStep = NoRecord;
-  float lastStart = 0.0f;  // where a Join places its tween
-  std::int64_t pass = 0;   // a sequence's current pass
-};
 
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
@@ -722,118 +658,6 @@ TweenManager::Step& TweenManager::NewStep(Record& sequence) {
   }
   sequence.lastStep = index;
   return *m_steps[index];
-}
-
-// ---- handles ------------------------------------------------------------------------------------
-
-bool Tween::IsActive() const {
-  return m_manager != nullptr && m_manager->FindActive(*this) != nullptr;
-}
-
-bool Tween::IsPlaying() const {
-  if (m_manager == nullptr) return false;
-  const TweenManager::Record* r = m_manager->FindActive(*this);
-  while (r != nullptr && r->parent != NoRecord) r = m_manager->m_records[r->parent].get();
-  return r != nullptr && !r->paused;
-}
-
-Tween& Tween::SetEase(Ease ease) {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) r->ease = ease;
-  return *this;
-}
-
-Tween& Tween::SetDelay(float seconds) {
-  auto* r = m_manager ? m_manager->FindActive(*this) : nullptr;
-  if (r != nullptr && !r->started && r->parent == NoRecord) r->delay = NonNegative(seconds);
-  return *this;
-}
-
-Tween& Tween::SetLoops(int loops, LoopType type) {
-  auto* r = m_manager ? m_manager->FindActive(*this) : nullptr;
-  if (r != nullptr && r->parent == NoRecord) {
-    r->loops = loops < 0 ? -1 : std::max(loops, 1);
-    r->loopType = r->kind == TweenManager::Kind::Sequence ? LoopType::Restart : type;
-  }
-  return *this;
-}
-
-Tween& Tween::SetUpdate(bool ignoreTimeScale) {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) r->ignoreTimeScale = ignoreTimeScale;
-  return *this;
-}
-
-Tween& Tween::SetTarget(const engine::Object& target) {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) {
-    r->target = target.SelfHandle();
-    r->hasTarget = true;
-  }
-  return *this;
-}
-
-Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) {
-    r->onComplete = std::move(callback);
-    r->completionReplaced = true;
-  }
-  return *this;
-}
-
-void Tween::Pause() {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) r->paused = true;
-}
-
-void Tween::Play() {
-  if (auto* r = m_manager ? m_manager->FindActive(*this) : nullptr) r->paused = false;
-}
-
-void Tween::Kill(bool complete) {
-  // Completion callbacks may free the handle itself (its owner, or a list of handles that grows),
-  // so nothing of it is read once they have run.
-  TweenManager* manager = m_manager;
-  if (manager == nullptr) return;
-  if (auto* r = manager->FindActive(*this)) {
-    manager->KillRecord(*r, complete);
-    manager->Sweep();
-  }
-}
-
-float Tween::Duration() const {
-  const auto* r = m_manager ? m_manager->FindActive(*this) : nullptr;
-  return r != nullptr ? r->duration : 0.0f;
-}
-
-Sequence& Sequence::Append(Tween tween) {
-  if (m_manager != nullptr) m_manager->AddStep(*this, tween, 0, 0.0f);
-  return *this;
-}
-
-Sequence& Sequence::Join(Tween tween) {
-  if (m_manager != nullptr) m_manager->AddStep(*this, tween, 1, 0.0f);
-  return *this;
-}
-
-Sequence& Sequence::Insert(float seconds, Tween tween) {
-  if (m_manager != nullptr) m_manager->AddStep(*this, tween, 2, seconds);
-  return *this;
-}
-
-Sequence& Sequence::AppendInterval(float seconds) {
-  if (m_manager == nullptr) return *this;
-  auto* r = m_manager->FindActive(*this);
-  if (r == nullptr) return *this;
-  if (r->kind != TweenManager::Kind::Sequence || r->started || r->parent != NoRecord) {
-    engine::Log::Error(
-        "tween: steps can only be added to a sequence that has not started and is not inside another");
-    return *this;
-  }
-  r->lastStart = r->duration;
-  r->duration += NonNegative(seconds);
-  return *this;
-}
-
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-  if (m_manager != nullptr) m_manager->AddCallbackStep(*this, std::move(callback));
-  return *this;
 }
 
 }  // namespace tween
