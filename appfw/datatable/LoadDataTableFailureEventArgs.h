@@ -5,22 +5,15 @@
 
 #include "appfw/base/ReferencePool.h"
 #include "appfw/base/UserData.h"
-#include "appfw/event/GameEventArgs.h"
+#include "appfw/event/EventArgs.h"
 
 namespace appfw {
 
 // Fired (queued) when a data table asset could not be read or one of its rows failed; nothing of
 // that load was kept.
-class LoadDataTableFailureEventArgs final : public GameEventArgs {
+class LoadDataTableFailureEventArgs final : public EventArgs<LoadDataTableFailureEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.LoadDataTableFailureEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_dataTableAssetName.clear();
-    m_errorMessage.clear();
-    m_userData.reset();
-  }
 
   // The asset path the load was asked for.
   const std::string& DataTableAssetName() const { return m_dataTableAssetName; }
@@ -29,17 +22,13 @@ class LoadDataTableFailureEventArgs final : public GameEventArgs {
   // What the requester handed to LoadDataTable.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static LoadDataTableFailureEventArgs* Create(std::string dataTableAssetName, std::string errorMessage,
-                                               appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<LoadDataTableFailureEventArgs>();
-    args->m_dataTableAssetName = std::move(dataTableAssetName);
-    args->m_errorMessage = std::move(errorMessage);
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string dataTableAssetName, std::string errorMessage, appfw::UserData userData) {
+    m_dataTableAssetName = std::move(dataTableAssetName);
+    m_errorMessage = std::move(errorMessage);
+    m_userData = std::move(userData);
+  }
   std::string m_dataTableAssetName;
   std::string m_errorMessage;
   appfw::UserData m_userData;

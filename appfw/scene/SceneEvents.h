@@ -8,21 +8,14 @@
 
 #include "appfw/base/ReferencePool.h"
 #include "appfw/base/UserData.h"
-#include "appfw/event/GameEventArgs.h"
+#include "appfw/event/EventArgs.h"
 
 namespace appfw {
 
 // Fired (queued) when a scene has been loaded and its objects placed in the world.
-class LoadSceneSuccessEventArgs final : public GameEventArgs {
+class LoadSceneSuccessEventArgs final : public EventArgs<LoadSceneSuccessEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.LoadSceneSuccessEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_sceneAssetName.clear();
-    m_duration = 0.0f;
-    m_userData.reset();
-  }
 
   // The scene's asset path.
   const std::string& SceneAssetName() const { return m_sceneAssetName; }
@@ -31,33 +24,22 @@ class LoadSceneSuccessEventArgs final : public GameEventArgs {
   // What the requester handed to LoadScene.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static LoadSceneSuccessEventArgs* Create(std::string sceneAssetName, float duration,
-                                           appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<LoadSceneSuccessEventArgs>();
-    args->m_sceneAssetName = std::move(sceneAssetName);
-    args->m_duration = duration;
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string sceneAssetName, float duration, appfw::UserData userData) {
+    m_sceneAssetName = std::move(sceneAssetName);
+    m_duration = duration;
+    m_userData = std::move(userData);
+  }
   std::string m_sceneAssetName;
   float m_duration = 0.0f;
   appfw::UserData m_userData;
 };
 
 // Fired (queued) when a scene cannot be loaded; the scene is not placed.
-class LoadSceneFailureEventArgs final : public GameEventArgs {
+class LoadSceneFailureEventArgs final : public EventArgs<LoadSceneFailureEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.LoadSceneFailureEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_sceneAssetName.clear();
-    m_errorMessage.clear();
-    m_userData.reset();
-  }
 
   // The scene's asset path.
   const std::string& SceneAssetName() const { return m_sceneAssetName; }
@@ -66,33 +48,22 @@ class LoadSceneFailureEventArgs final : public GameEventArgs {
   // What the requester handed to LoadScene.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static LoadSceneFailureEventArgs* Create(std::string sceneAssetName, std::string errorMessage,
-                                           appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<LoadSceneFailureEventArgs>();
-    args->m_sceneAssetName = std::move(sceneAssetName);
-    args->m_errorMessage = std::move(errorMessage);
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string sceneAssetName, std::string errorMessage, appfw::UserData userData) {
+    m_sceneAssetName = std::move(sceneAssetName);
+    m_errorMessage = std::move(errorMessage);
+    m_userData = std::move(userData);
+  }
   std::string m_sceneAssetName;
   std::string m_errorMessage;
   appfw::UserData m_userData;
 };
 
 // Fired (queued) as a scene load advances, always before its success.
-class LoadSceneUpdateEventArgs final : public GameEventArgs {
+class LoadSceneUpdateEventArgs final : public EventArgs<LoadSceneUpdateEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.LoadSceneUpdateEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_sceneAssetName.clear();
-    m_progress = 0.0f;
-    m_userData.reset();
-  }
 
   // The scene's asset path.
   const std::string& SceneAssetName() const { return m_sceneAssetName; }
@@ -101,35 +72,22 @@ class LoadSceneUpdateEventArgs final : public GameEventArgs {
   // What the requester handed to LoadScene.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static LoadSceneUpdateEventArgs* Create(std::string sceneAssetName, float progress,
-                                          appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<LoadSceneUpdateEventArgs>();
-    args->m_sceneAssetName = std::move(sceneAssetName);
-    args->m_progress = progress;
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string sceneAssetName, float progress, appfw::UserData userData) {
+    m_sceneAssetName = std::move(sceneAssetName);
+    m_progress = progress;
+    m_userData = std::move(userData);
+  }
   std::string m_sceneAssetName;
   float m_progress = 0.0f;
   appfw::UserData m_userData;
 };
 
 // Fired (queued) for each template a loading scene places, once that template is loaded.
-class LoadSceneDependencyAssetEventArgs final : public GameEventArgs {
+class LoadSceneDependencyAssetEventArgs final : public EventArgs<LoadSceneDependencyAssetEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.LoadSceneDependencyAssetEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_sceneAssetName.clear();
-    m_dependencyAssetName.clear();
-    m_loadedCount = 0;
-    m_totalCount = 0;
-    m_userData.reset();
-  }
 
   // The scene's asset path.
   const std::string& SceneAssetName() const { return m_sceneAssetName; }
@@ -142,20 +100,16 @@ class LoadSceneDependencyAssetEventArgs final : public GameEventArgs {
   // What the requester handed to LoadScene.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static LoadSceneDependencyAssetEventArgs* Create(std::string sceneAssetName,
-                                                   std::string dependencyAssetName, int loadedCount,
-                                                   int totalCount, appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<LoadSceneDependencyAssetEventArgs>();
-    args->m_sceneAssetName = std::move(sceneAssetName);
-    args->m_dependencyAssetName = std::move(dependencyAssetName);
-    args->m_loadedCount = loadedCount;
-    args->m_totalCount = totalCount;
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string sceneAssetName, std::string dependencyAssetName, int loadedCount, int totalCount,
+           appfw::UserData userData) {
+    m_sceneAssetName = std::move(sceneAssetName);
+    m_dependencyAssetName = std::move(dependencyAssetName);
+    m_loadedCount = loadedCount;
+    m_totalCount = totalCount;
+    m_userData = std::move(userData);
+  }
   std::string m_sceneAssetName;
   std::string m_dependencyAssetName;
   int m_loadedCount = 0;
@@ -164,59 +118,41 @@ class LoadSceneDependencyAssetEventArgs final : public GameEventArgs {
 };
 
 // Fired (queued) once an unloaded scene's objects are gone from the world.
-class UnloadSceneSuccessEventArgs final : public GameEventArgs {
+class UnloadSceneSuccessEventArgs final : public EventArgs<UnloadSceneSuccessEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.UnloadSceneSuccessEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_sceneAssetName.clear();
-    m_userData.reset();
-  }
 
   // The scene's asset path.
   const std::string& SceneAssetName() const { return m_sceneAssetName; }
   // What the requester handed to UnloadScene.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static UnloadSceneSuccessEventArgs* Create(std::string sceneAssetName, appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<UnloadSceneSuccessEventArgs>();
-    args->m_sceneAssetName = std::move(sceneAssetName);
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string sceneAssetName, appfw::UserData userData) {
+    m_sceneAssetName = std::move(sceneAssetName);
+    m_userData = std::move(userData);
+  }
   std::string m_sceneAssetName;
   appfw::UserData m_userData;
 };
 
 // Fired (queued) when a scene cannot be unloaded (it is not loaded).
-class UnloadSceneFailureEventArgs final : public GameEventArgs {
+class UnloadSceneFailureEventArgs final : public EventArgs<UnloadSceneFailureEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.UnloadSceneFailureEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_sceneAssetName.clear();
-    m_userData.reset();
-  }
 
   // The scene's asset path.
   const std::string& SceneAssetName() const { return m_sceneAssetName; }
   // What the requester handed to UnloadScene.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static UnloadSceneFailureEventArgs* Create(std::string sceneAssetName, appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<UnloadSceneFailureEventArgs>();
-    args->m_sceneAssetName = std::move(sceneAssetName);
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(std::string sceneAssetName, appfw::UserData userData) {
+    m_sceneAssetName = std::move(sceneAssetName);
+    m_userData = std::move(userData);
+  }
   std::string m_sceneAssetName;
   appfw::UserData m_userData;
 };

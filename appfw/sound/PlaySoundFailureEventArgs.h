@@ -5,7 +5,7 @@
 
 #include "appfw/base/ReferencePool.h"
 #include "appfw/base/UserData.h"
-#include "appfw/event/GameEventArgs.h"
+#include "appfw/event/EventArgs.h"
 
 namespace appfw {
 
@@ -19,19 +19,9 @@ enum class PlaySoundErrorCode {
 };
 
 // Fired (queued) when a sound could not be played; nothing of it keeps playing or loading.
-class PlaySoundFailureEventArgs final : public GameEventArgs {
+class PlaySoundFailureEventArgs final : public EventArgs<PlaySoundFailureEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.PlaySoundFailureEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_serialId = 0;
-    m_soundAssetName.clear();
-    m_soundGroupName.clear();
-    m_errorCode = PlaySoundErrorCode::Unknown;
-    m_errorMessage.clear();
-    m_userData.reset();
-  }
 
   // The id PlaySound returned.
   int SerialId() const { return m_serialId; }
@@ -43,21 +33,17 @@ class PlaySoundFailureEventArgs final : public GameEventArgs {
   // What the caller handed to PlaySound.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static PlaySoundFailureEventArgs* Create(int serialId, std::string soundAssetName,
-                                           std::string soundGroupName, PlaySoundErrorCode errorCode,
-                                           std::string errorMessage, appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<PlaySoundFailureEventArgs>();
-    args->m_serialId = serialId;
-    args->m_soundAssetName = std::move(soundAssetName);
-    args->m_soundGroupName = std::move(soundGroupName);
-    args->m_errorCode = errorCode;
-    args->m_errorMessage = std::move(errorMessage);
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(int serialId, std::string soundAssetName, std::string soundGroupName, PlaySoundErrorCode errorCode,
+           std::string errorMessage, appfw::UserData userData) {
+    m_serialId = serialId;
+    m_soundAssetName = std::move(soundAssetName);
+    m_soundGroupName = std::move(soundGroupName);
+    m_errorCode = errorCode;
+    m_errorMessage = std::move(errorMessage);
+    m_userData = std::move(userData);
+  }
   int m_serialId = 0;
   std::string m_soundAssetName;
   std::string m_soundGroupName;

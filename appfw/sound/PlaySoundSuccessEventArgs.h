@@ -5,22 +5,14 @@
 
 #include "appfw/base/ReferencePool.h"
 #include "appfw/base/UserData.h"
-#include "appfw/event/GameEventArgs.h"
+#include "appfw/event/EventArgs.h"
 
 namespace appfw {
 
 // Fired (queued) when a sound has started on an agent of its group.
-class PlaySoundSuccessEventArgs final : public GameEventArgs {
+class PlaySoundSuccessEventArgs final : public EventArgs<PlaySoundSuccessEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.PlaySoundSuccessEventArgs");
-
-  int Id() const override { return EventId; }
-  void Clear() override {
-    m_serialId = 0;
-    m_soundAssetName.clear();
-    m_duration = 0.0f;
-    m_userData.reset();
-  }
 
   // The id PlaySound returned.
   int SerialId() const { return m_serialId; }
@@ -30,18 +22,14 @@ class PlaySoundSuccessEventArgs final : public GameEventArgs {
   // What the caller handed to PlaySound.
   const appfw::UserData& UserData() const { return m_userData; }
 
-  // An instance from the reference pool; the event bus owns it once fired.
-  static PlaySoundSuccessEventArgs* Create(int serialId, std::string soundAssetName, float duration,
-                                           appfw::UserData userData) {
-    auto* args = ReferencePool::Acquire<PlaySoundSuccessEventArgs>();
-    args->m_serialId = serialId;
-    args->m_soundAssetName = std::move(soundAssetName);
-    args->m_duration = duration;
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend EventArgs;
+  void Set(int serialId, std::string soundAssetName, float duration, appfw::UserData userData) {
+    m_serialId = serialId;
+    m_soundAssetName = std::move(soundAssetName);
+    m_duration = duration;
+    m_userData = std::move(userData);
+  }
   int m_serialId = 0;
   std::string m_soundAssetName;
   float m_duration = 0.0f;

@@ -5,17 +5,15 @@
 
 #include "appfw/base/ReferencePool.h"
 #include "appfw/base/UserData.h"
-#include "appfw/event/GameEventArgs.h"
+#include "appfw/event/EventArgs.h"
 
 namespace appfw {
 
 // A web request failed: refused before it ran, a transfer error, or a status other than 2xx.
 // Fired queued by WebRequestComponent.
-class WebRequestFailureEventArgs final : public GameEventArgs {
+class WebRequestFailureEventArgs final : public EventArgs<WebRequestFailureEventArgs> {
  public:
   inline static const int EventId = EventIds::Allocate("appfw.WebRequestFailureEventArgs");
-
-  int Id() const override { return EventId; }
 
   int SerialId = 0;
   std::string WebRequestUri;
@@ -23,21 +21,21 @@ class WebRequestFailureEventArgs final : public GameEventArgs {
   std::string ErrorMessage;
   appfw::UserData UserData;
 
-  static WebRequestFailureEventArgs* Create(int serialId, std::string_view uri, std::string_view errorMessage,
-                                            const appfw::UserData& userData) {
-    auto* args = ReferencePool::Acquire<WebRequestFailureEventArgs>();
-    args->SerialId = serialId;
-    args->WebRequestUri.assign(uri);
-    args->ErrorMessage.assign(errorMessage);
-    args->UserData = userData;
-    return args;
-  }
-
   void Clear() override {
     SerialId = 0;
     WebRequestUri.clear();
     ErrorMessage.clear();
     UserData.reset();
+  }
+
+ private:
+  friend EventArgs;
+  void Set(int serialId, std::string_view uri, std::string_view errorMessage,
+           const appfw::UserData& userData) {
+    SerialId = serialId;
+    WebRequestUri.assign(uri);
+    ErrorMessage.assign(errorMessage);
+    UserData = userData;
   }
 };
 

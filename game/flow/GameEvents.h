@@ -10,31 +10,27 @@
 #include <utility>
 
 #include "appfw/base/ReferencePool.h"
-#include "appfw/event/GameEventArgs.h"
+#include "appfw/event/EventArgs.h"
 
 namespace Kex {
 
 template <class Derived>
-class GameEventBase : public appfw::GameEventArgs {
+class GameEventBase : public appfw::EventArgs<Derived> {
  public:
   GameEventBase() = default;
   explicit GameEventBase(std::any userData) : m_userData(std::move(userData)) {}
 
-  int Id() const override { return Derived::EventId; }
   const std::any& UserData() const { return m_userData; }
   void SetUserData(std::any userData) { m_userData = std::move(userData); }
   // The bus calls it when it takes the object back after delivery.
   void Clear() override { m_userData.reset(); }
 
-  // An instance from the pool of reusable event objects (a new one when it has none), carrying
-  // `userData`. The bus owns it once it is fired.
-  static Derived* Create(std::any userData) {
-    Derived* args = appfw::ReferencePool::Acquire<Derived>();
-    args->m_userData = std::move(userData);
-    return args;
-  }
-
  private:
+  friend appfw::EventArgs<Derived>;
+  // Create(userData): an instance from the pool of reusable event objects (a new one when it has
+  // none), carrying `userData`. The bus owns it once it is fired.
+  void Set(std::any userData) { m_userData = std::move(userData); }
+
   std::any m_userData;
 };
 
