@@ -2,29 +2,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/JsonFieldReader.h"
+#include "engine/scene/Reflect.h"
+#include "shell/JsonDocument.h"
 
 namespace Brindle {
 
+void BuildInfo::Reflect(engine::FieldVisitor& v) {
+  engine::Field(v, "GameVersion", GameVersion);
+  engine::Field(v, "InternalGameVersion", InternalGameVersion);
+  engine::Field(v, "CheckVersionUrl", CheckVersionUrl);
+  engine::Field(v, "WindowsAppUrl", WindowsAppUrl);
+  engine::Field(v, "MacOSAppUrl", MacOSAppUrl);
+  engine::Field(v, "IOSAppUrl", IOSAppUrl);
+  engine::Field(v, "AndroidAppUrl", AndroidAppUrl);
+}
+
 void from_json(const nlohmann::json& json, BuildInfo& info) {
-  using JsonFieldReader::Read;
-  constexpr const char* Document = "BuildInfo";
-  JsonFieldReader::RequireObject(json, Document);
-  Read(json, Document, "GameVersion", info.GameVersion);
-  Read(json, Document, "InternalGameVersion", info.InternalGameVersion);
-  Read(json, Document, "CheckVersionUrl", info.CheckVersionUrl);
-  Read(json, Document, "WindowsAppUrl", info.WindowsAppUrl);
-  Read(json, Document, "MacOSAppUrl", info.MacOSAppUrl);
-  Read(json, Document, "IOSAppUrl", info.IOSAppUrl);
-  Read(json, Document, "AndroidAppUrl", info.AndroidAppUrl);
+  JsonDocument::Read(json, "BuildInfo", info);
 }
 
 void to_json(nlohmann::json& json, const BuildInfo& info) {
-  json = nlohmann::json{
-      {"GameVersion", info.GameVersion},         {"InternalGameVersion", info.InternalGameVersion},
-      {"CheckVersionUrl", info.CheckVersionUrl}, {"WindowsAppUrl", info.WindowsAppUrl},
-      {"MacOSAppUrl", info.MacOSAppUrl},         {"IOSAppUrl", info.IOSAppUrl},
-      {"AndroidAppUrl", info.AndroidAppUrl}};
+  json = JsonDocument::Write(info);
 }
 
 }  // namespace Brindle

@@ -8,6 +8,10 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+namespace engine {
+class FieldVisitor;
+}
+
 namespace Brindle {
 
 struct BuildInfo {
@@ -20,6 +24,9 @@ struct BuildInfo {
   std::string IOSAppUrl;
   // The store page the force-update popup opens.
   std::string AndroidAppUrl;
+
+  // The fields, under their JSON keys.
+  void Reflect(engine::FieldVisitor& v);
 };
 
 // JSON keys are the member names. Absent keys keep their defaults, unknown keys are ignored; a

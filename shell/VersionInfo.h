@@ -7,6 +7,10 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+namespace engine {
+class FieldVisitor;
+}
+
 namespace Brindle {
 
 struct VersionInfo {
@@ -22,6 +26,9 @@ struct VersionInfo {
   std::int32_t VersionListHashCode = 0;
   std::int32_t VersionListZipLength = 0;
   std::int32_t VersionListZipHashCode = 0;
+
+  // The fields, under their JSON keys.
+  void Reflect(engine::FieldVisitor& v);
 };
 
 // JSON keys are the member names; read by the same rules as BuildInfo.
