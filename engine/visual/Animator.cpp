@@ -56,16 +56,8 @@ void AnimationKey::Reflect(FieldVisitor& v) {
 Vec3 AnimationChannel::Sample(float seconds) const {
   if (useCurves) return {x.Evaluate(seconds), y.Evaluate(seconds), z.Evaluate(seconds)};
   if (keys.empty()) return {};
-  if (seconds <= keys.front().time) return keys.front().value;
-  for (std::size_t i = 1; i < keys.size(); ++i) {
-    const AnimationKey& next = keys[i];
-    if (seconds < next.time) {
-      const AnimationKey& prev = keys[i - 1];
-      const float span = next.time - prev.time;
-      return span > 0.0f ? Vec3::Lerp(prev.value, next.value, (seconds - prev.time) / span) : next.value;
-    }
-  }
-  return keys.back().value;
+  return visual::SampleKeys(
+      keys, seconds, [](const AnimationKey& key) { return key.value; }, Vec3::Lerp);
 }
 
 void AnimationChannel::Reflect(FieldVisitor& v) {

@@ -81,16 +81,8 @@ void GradientKey::Reflect(FieldVisitor& v) {
 
 Color ColorGradient::Evaluate(float t) const {
   if (keys.empty()) return Color::White();
-  if (t <= keys.front().time) return keys.front().color;
-  for (std::size_t i = 1; i < keys.size(); ++i) {
-    const GradientKey& next = keys[i];
-    if (t < next.time) {
-      const GradientKey& prev = keys[i - 1];
-      const float span = next.time - prev.time;
-      return span > 0.0f ? Color::Lerp(prev.color, next.color, (t - prev.time) / span) : next.color;
-    }
-  }
-  return keys.back().color;
+  return visual::SampleKeys(
+      keys, t, [](const GradientKey& key) { return key.color; }, Color::Lerp);
 }
 
 void SubEmitter::Reflect(FieldVisitor& v) {

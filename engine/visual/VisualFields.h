@@ -14,6 +14,23 @@
 
 namespace engine::visual {
 
+// Samples keys sorted by time at `t`: the straight blend (`lerp`) between the two keys around
+// it, the first and last values held beyond the ends; a key that shares its time with the one
+// before it starts a jump. `value` reads a key's value. Keys must not be empty.
+template <class Key, class Value, class Lerp>
+auto SampleKeys(const std::vector<Key>& keys, float t, Value value, Lerp lerp) {
+  if (t <= keys.front().time) return value(keys.front());
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const Key& next = keys[i];
+    if (t < next.time) {
+      const Key& prev = keys[i - 1];
+      const float span = next.time - prev.time;
+      return span > 0.0f ? lerp(value(prev), value(next), (t - prev.time) / span) : value(next);
+    }
+  }
+  return value(keys.back());
+}
+
 // An enum field written in documents as one of a few names ("sphere"), so templates read as words
 // rather than numbers. A name outside the list is a load error; the value then stays as it was.
 template <class E>
