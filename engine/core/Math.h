@@ -57,6 +57,17 @@ struct Vec2 {
   }
 };
 
+// An axis-aligned rectangle: corner and size, in the caller's units (the 2D overlay: pixels of
+// its target, origin top-left, y down).
+struct Rect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 struct Vec3 {
   float x = 0.0f;
   float y = 0.0f;

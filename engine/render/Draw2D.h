@@ -12,15 +12,6 @@ namespace engine {
 class Font;
 class Texture;
 
-// A rectangle in pixels of the overlay's target, origin top-left, y down.
-struct Rect {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
-};
-
 struct Vertex2D {
   Vec2 position;  // pixels
   Vec2 uv;

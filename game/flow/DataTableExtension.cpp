@@ -249,7 +249,7 @@ engine::Quat DataTableExtension::ParseQuaternion(std::string_view value) {
   return {ParseFloat(p[0]), ParseFloat(p[1]), ParseFloat(p[2]), ParseFloat(p[3])};
 }
 
-Rect DataTableExtension::ParseRect(std::string_view value) {
+engine::Rect DataTableExtension::ParseRect(std::string_view value) {
   const auto p = Pieces(value, 4, "ParseRect");
   return {ParseFloat(p[0]), ParseFloat(p[1]), ParseFloat(p[2]), ParseFloat(p[3])};
 }

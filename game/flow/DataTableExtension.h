@@ -64,7 +64,7 @@ class DataTableExtension {
   // "x,y,z,w".
   static engine::Quat ParseQuaternion(std::string_view value);
   // "x,y,width,height".
-  static Rect ParseRect(std::string_view value);
+  static engine::Rect ParseRect(std::string_view value);
   static engine::Vec2 ParseVector2(std::string_view value);
   static engine::Vec3 ParseVector3(std::string_view value);
   static Vector4 ParseVector4(std::string_view value);

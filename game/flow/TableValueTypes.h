@@ -1,6 +1,7 @@
 #pragma once
 
-// Small value types that the table parsers produce where the engine has no type of its own.
+// Small value types that the table parsers produce where the engine has no type of its own
+// (rectangles are the engine's Rect).
 
 #include <cstdint>
 #include <string>
@@ -16,15 +17,6 @@ struct Color32 {
   std::uint8_t b = 0;
   std::uint8_t a = 0;
   friend bool operator==(const Color32&, const Color32&) = default;
-};
-
-// An axis-aligned rectangle: corner and size, in the caller's units.
-struct Rect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 struct Vector4 {

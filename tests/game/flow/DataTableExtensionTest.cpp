@@ -61,7 +61,7 @@ TEST(DataTableExtension, ParsersReadCommaPiecesInTheCLocaleAndNeedEnoughOfThem) 
   EXPECT_EQ(DataTableExtension::ParseColor32("255,128,0,7,99"), (Brindle::Color32{255, 128, 0, 7}));
   EXPECT_EQ(DataTableExtension::ParseColor("1,0.5,0,1"), (engine::Color{1.0f, 0.5f, 0.0f, 1.0f}));
   EXPECT_EQ(DataTableExtension::ParseQuaternion("0,0.5,0,1"), (engine::Quat{0.0f, 0.5f, 0.0f, 1.0f}));
-  EXPECT_EQ(DataTableExtension::ParseRect("1,2,30,40"), (Brindle::Rect{1, 2, 30, 40}));
+  EXPECT_EQ(DataTableExtension::ParseRect("1,2,30,40"), (engine::Rect{1, 2, 30, 40}));
   EXPECT_EQ(DataTableExtension::ParseVector2("1,2"), (engine::Vec2{1, 2}));
   EXPECT_EQ(DataTableExtension::ParseVector3("1,2,3"), (engine::Vec3{1, 2, 3}));
   EXPECT_EQ(DataTableExtension::ParseVector4("1,2,3,4"), (Brindle::Vector4{1, 2, 3, 4}));
