@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -32,10 +33,8 @@ class GameSessionTest : public ::testing::Test {
 };
 
 TEST_F(GameSessionTest, TheTestViewStandsInOnlyUntilTheGameHasACamera) {
-  engine::GraphicsContextOptions options;
-  options.hidden = true;
-  auto context = engine::GraphicsContext::Create(options);
-  if (!context) GTEST_SKIP() << "no offscreen GL context on this machine";
+  auto context = testsupport::MakeHiddenContext(540, 960);
+  ASSERT_NE(context, nullptr);
   engine::Renderer renderer(*context);
   Brindle::GameSession session({.frames = 10});
   session.UseRenderer(&renderer);

@@ -9,6 +9,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/OffscreenGl.h"
+#include "tests/support/PumpFrames.h"
 
 namespace {
 
@@ -50,23 +52,19 @@ TEST(FPSDisplay, FrameTimeIsSmoothedTowardTheUnscaledFrameTime) {
   EXPECT_FLOAT_EQ(display.deltaTime, 0.002f);
   world.RunFrame(0.02f);
   EXPECT_FLOAT_EQ(display.deltaTime, 0.002f + (0.02f - 0.002f) * 0.1f);
-  for (int i = 0; i < 200; ++i) world.RunFrame(0.02f);
+  testsupport::RunFrames(world, 200, 0.02f);
   EXPECT_NEAR(display.deltaTime, 0.02f, 1e-5f);
 }
 
 TEST(FPSDisplay, DrawsAGreenLabelInTheTopStripOfTheScreen) {
-  engine::GraphicsContextOptions options;
-  options.hidden = true;
-  options.width = 240;
-  options.height = 1080;
-  auto context = engine::GraphicsContext::Create(options);
-  ASSERT_NE(context, nullptr) << "these checks draw through offscreen GL, which the test machines have";
+  auto context = testsupport::MakeHiddenContext(240, 1080);
+  ASSERT_NE(context, nullptr);
   engine::Renderer renderer(*context);
   engine::World world;
   engine::Scene& scene = world.CreateScene("Main");
   scene.CreateObject("Camera").AddComponent<engine::Camera>().clearColor = engine::Color{0, 0, 0, 1};
   const FPSDisplay& display = scene.CreateObject("Fps").AddComponent<FPSDisplay>();
-  for (int i = 0; i < 5; ++i) world.RunFrame(1.0f / 60.0f);
+  testsupport::RunFrames(world, 5, 1.0f / 60.0f);
   renderer.RenderFrame(world);
   const engine::Image image = renderer.ReadPixels();
   ASSERT_EQ(image.height, 1080);
@@ -90,7 +88,7 @@ TEST(FPSDisplay, DrawsAGreenLabelInTheTopStripOfTheScreen) {
 
   // Once the smoothed time has settled and its glyphs are cached, drawing the label every frame
   // allocates nothing ("16.7 ms (60 fps)" is too long for a string's inline buffer).
-  for (int i = 0; i < 300; ++i) world.RunFrame(1.0f / 60.0f);
+  testsupport::RunFrames(world, 300, 1.0f / 60.0f);
   ASSERT_EQ(FPSDisplay::FormatLabel(display.deltaTime), "16.7 ms (60 fps)");
   renderer.RenderFrame(world);
   testsupport::AllocationScope scope;

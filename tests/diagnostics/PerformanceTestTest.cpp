@@ -13,6 +13,7 @@
 #include "engine/render/Quality.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -157,12 +158,8 @@ TEST_F(PerformanceTestTest, DeviceBelowAMillisecondDrawsAThousandBatchesAndGetsT
 }
 
 TEST_F(PerformanceTestTest, MeasuresTheMeshDrawnThroughTheRenderer) {
-  engine::GraphicsContextOptions options;
-  options.hidden = true;
-  options.width = 64;
-  options.height = 64;
-  auto context = engine::GraphicsContext::Create(options);
-  ASSERT_NE(context, nullptr) << "these checks draw through offscreen GL, which the test machines have";
+  auto context = testsupport::MakeHiddenContext(64, 64);
+  ASSERT_NE(context, nullptr);
   engine::Renderer renderer(*context);
   engine::World world;
   engine::SceneObject& camera = world.CreateScene("Main").CreateObject("Camera");

@@ -7,15 +7,14 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/PumpFrames.h"
 
 namespace TovikFrameWork::tweentest {
 
 class TweenWorld : public ::testing::Test {
  protected:
   // Frame times are binary fractions so that sums and end tests are exact.
-  void Frames(int count, float seconds = 0.25f) {
-    for (int i = 0; i < count; ++i) world.RunFrame(seconds);
-  }
+  void Frames(int count, float seconds = 0.25f) { testsupport::RunFrames(world, count, seconds); }
   engine::SceneObject& Make(const char* name) { return scene.CreateObject(name); }
 
   engine::World world;

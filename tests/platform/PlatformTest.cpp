@@ -13,6 +13,7 @@
 #include "framework/GlobalSettings.h"
 #include "platform/DesktopJavaBridge.h"
 #include "platform/Platform.h"
+#include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 
 namespace Brindle {
@@ -46,9 +47,7 @@ class PlatformTest : public ::testing::Test {
     engine::Paths::SetPersistentDataDir(std::nullopt);
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) m_world->RunFrame(FrameSeconds);
-  }
+  void Frames(int count) { testsupport::RunFrames(*m_world, count, FrameSeconds); }
   // A callback that counts its runs.
   static Platform::Callback Count(int& runs) {
     return [&runs] { ++runs; };

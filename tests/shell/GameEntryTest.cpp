@@ -29,6 +29,7 @@
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -212,7 +213,7 @@ TEST_F(GameEntryTest, StoredSettingsAreLoadedBeforeTheManagersFirstTicks) {
   engine::World world;
   LoadLauncher(world);
   // Frames long enough for fixed steps in every one of them.
-  for (int i = 0; i < 3; ++i) world.RunFrame(0.05f);
+  testsupport::RunFrames(world, 3, 0.05f);
 
   ProbeManager* probe = ProbeManager::Instance();
   ASSERT_NE(probe, nullptr);

@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiImage.h"
 #include "framework/UITweenPosition.h"
+#include "tests/support/PumpFrames.h"
 #include "ui/ItemGetAnim.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST(ItemGetAnim, FliesTheIconFromTheGivenPointToWhereItWasPlaced) {
   EXPECT_FLOAT_EQ(start.x, 20.0f);
   EXPECT_FLOAT_EQ(start.y, 40.0f);
 
-  for (int i = 0; i < 60 && arrivals == 0; ++i) world.RunFrame(1.0f / 60.0f);
+  testsupport::PumpUntil(
+      world, [&] { return arrivals != 0; }, 60);
   EXPECT_EQ(arrivals, 1);
   const engine::Vec3 end = anim.GetTransform().Position();
   EXPECT_FLOAT_EQ(end.x, 300.0f);

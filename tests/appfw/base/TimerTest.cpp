@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "tests/support/PumpFrames.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class TimerTest : public ::testing::Test {
   // Runs frames of `Frame` seconds until `seconds` of real time have passed.
   void Run(float seconds) {
     const int frames = static_cast<int>(seconds / Frame + 0.5f);
-    for (int i = 0; i < frames; ++i) m_world->RunFrame(Frame);
+    testsupport::RunFrames(*m_world, frames, Frame);
   }
   std::unique_ptr<engine::World> m_world = std::make_unique<engine::World>();
 };

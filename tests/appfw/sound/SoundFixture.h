@@ -96,9 +96,7 @@ class SoundWorld : public ::testing::Test {
     engine::Paths::SetPersistentDataDir(std::nullopt);
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) m_world->RunFrame(Frame);
-  }
+  void Frames(int count) { testsupport::RunFrames(*m_world, count, Frame); }
 
   bool PumpUntil(const std::function<bool()>& done, int maxFrames = 5000) {
     return testsupport::PumpUntil(*m_world, done, maxFrames, Frame);

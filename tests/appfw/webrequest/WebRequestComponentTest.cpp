@@ -14,6 +14,7 @@
 #include "appfw/webrequest/WebRequestSuccessEventArgs.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "tests/support/PumpFrames.h"
 #include "tests/support/TestHttpServer.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST_F(WebRequestTest, OnlyAWaitingRequestCanBeRemoved) {
   const Seen* done = RunUntilFinished(running);
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->kind, Seen::Success);
-  for (int frame = 0; frame < 10; ++frame) m_world.RunFrame(1.0f / 60.0f);
+  testsupport::RunFrames(m_world, 10, 1.0f / 60.0f);
   EXPECT_TRUE(KindsOf(waiting).empty());
   EXPECT_EQ(m_server.RequestCount(), 1u);
 }
@@ -247,7 +248,7 @@ TEST_F(WebRequestTest, DestroyedWithARequestInFlightItJoinsAndDeliversNothing) {
   m_world.Destroy(*m_web);
   m_world.RunFrame(1.0f / 60.0f);  // the destruction at the end of the frame joins the worker
   EXPECT_EQ(appfw::FrameworkRegistry::Get<WebRequestComponent>(), nullptr);
-  for (int frame = 0; frame < 10; ++frame) m_world.RunFrame(1.0f / 60.0f);
+  testsupport::RunFrames(m_world, 10, 1.0f / 60.0f);
   for (const Seen& seen : m_seen) EXPECT_NE(seen.kind, Seen::Success) << "request " << seen.serialId;
   for (const Seen& seen : m_seen) EXPECT_NE(seen.kind, Seen::Failure) << "request " << seen.serialId;
   EXPECT_LE(KindsOf(serialId).size(), 1u);  // at most its start, delivered before the end

@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace rendertest {
 
@@ -50,14 +51,8 @@ class RenderFixture : public ::testing::Test {
 
   void SetUp() override {
     engine::Quality::SetQualityLevel(3, true);  // full resolution, no multisampling: exact pixels
-    engine::GraphicsContextOptions options;
-    options.hidden = true;
-    options.width = Width;
-    options.height = Height;
-    context = engine::GraphicsContext::Create(options);
-    ASSERT_NE(context, nullptr) << "no OpenGL 3.3 context could be made (SDL_VIDEODRIVER="
-                                << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "unset")
-                                << "); these tests need offscreen GL and must not be skipped";
+    context = testsupport::MakeHiddenContext(Width, Height);
+    ASSERT_NE(context, nullptr);
     renderer = std::make_unique<engine::Renderer>(*context);
   }
 

@@ -348,17 +348,12 @@ TEST_F(RendererTest, CachedTexturesAndGlyphsDrawInEveryContext) {
 
   renderer.reset();
   context.reset();
-  engine::GraphicsContextOptions options;
-  options.hidden = true;
-  options.width = Width;
-  options.height = Height;
-  context = engine::GraphicsContext::Create(options);
+  context = testsupport::MakeHiddenContext(Width, Height);
   ASSERT_NE(context, nullptr);
   renderer = std::make_unique<engine::Renderer>(*context);
   check("a new context after the first is gone");
 
-  options.width = options.height = 16;
-  auto other = engine::GraphicsContext::Create(options);
+  auto other = testsupport::MakeHiddenContext(16, 16);
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(engine::GraphicsContext::Current(), other.get());
   check("another context current");

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Routine.h"
 #include "tests/engine/scene/LifecycleProbe.h"
+#include "tests/support/PumpFrames.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(Routine, EachWaitResumesInItsPhase) {
     probe.onLateTick = [&](Probe&) { phase = "late"; };
     Time::SetTimeScale(c.timeScale);
     journal.clear();
-    for (int frame = 0; frame < 6; ++frame) world.RunFrame(0.02f);
+    testsupport::RunFrames(world, 6, 0.02f);
     Journal expected{"p.started"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(journal, expected);
@@ -153,7 +154,7 @@ TEST_F(RoutineTest, NestedRoutineResumesParentWhenItEnds) {
   const engine::RoutineId id = owner.StartRoutine(Parent(journal, alive));
   EXPECT_NE(id, 0u);
   EXPECT_EQ(alive, 2);
-  for (int i = 0; i < 3; ++i) world.RunFrame(0.01f);
+  testsupport::RunFrames(world, 3, 0.01f);
   EXPECT_EQ(journal, (Journal{"1 parent begins", "1 child begins", "2 child ends", "2 parent goes on",
                               "3 parent ends"}));
   EXPECT_EQ(alive, 0);
@@ -176,7 +177,7 @@ TEST_F(RoutineTest, StopAllFromInsideARoutine) {
   const engine::RoutineId stopper = owner.StartRoutine(StopsEverything(journal, owner));
   const engine::RoutineId nested = owner.StartRoutine(AwaitsTicker(journal, alive));
   const engine::RoutineId plain = owner.StartRoutine(Ticker(journal, alive, "plain"));
-  for (int i = 0; i < 3; ++i) world.RunFrame(0.01f);
+  testsupport::RunFrames(world, 3, 0.01f);
   EXPECT_EQ(journal, (Journal{"after the stop"})) << "the routines after it in the pass did not run";
   EXPECT_EQ(alive, 0);
   for (engine::RoutineId id : {stopper, nested, plain}) EXPECT_FALSE(owner.IsRoutineRunning(id));

@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "tests/engine/scene/LifecycleProbe.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/PumpFrames.h"
 
 namespace {
 
@@ -307,9 +308,9 @@ TEST_F(WorldTest, WarmFrameAllocatesNothing) {
     object.CreateChild("Child").AddComponent<FixedCounter>();
     object.AddComponent<FixedCounter>().StartRoutine(Forever());
   }
-  for (int i = 0; i < 5; ++i) world.RunFrame(0.025f);
+  testsupport::RunFrames(world, 5, 0.025f);
   testsupport::AllocationScope scope;
-  for (int i = 0; i < 20; ++i) world.RunFrame(0.025f);
+  testsupport::RunFrames(world, 20, 0.025f);
   EXPECT_EQ(scope.Count(), 0u);
   EXPECT_EQ(world.Routines().RunningCount(), 20u);
 }

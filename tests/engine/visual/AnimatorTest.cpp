@@ -13,6 +13,7 @@
 #include "engine/visual/Animator.h"
 #include "engine/visual/VisualKinds.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/PumpFrames.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ class AnimatorTest : public testing::Test {
     animator = figure->GetComponent<Animator>();
     leg = figure->FindChild("Leg");
   }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) world.RunFrame(Frame);
-  }
+  void Run(int frames) { testsupport::RunFrames(world, frames, Frame); }
   Vec3 LegPosition() const { return leg->GetTransform().LocalPosition(); }
 
   engine::World world;

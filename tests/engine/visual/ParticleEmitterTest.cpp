@@ -12,6 +12,7 @@
 #include "engine/visual/ParticleEmitter.h"
 #include "engine/visual/VisualKinds.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/PumpFrames.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ class ParticleEmitterTest : public testing::Test {
     emitter->startLifetime = {10.0f, 10.0f};
     return static_cast<ParticleEmitter&>(object.AddComponent(std::move(emitter)));
   }
-  void Run(int frames) {
-    for (int i = 0; i < frames; ++i) world.RunFrame(Frame);
-  }
+  void Run(int frames) { testsupport::RunFrames(world, frames, Frame); }
 
   engine::World world;
   engine::Scene& scene = world.CreateScene("Test");

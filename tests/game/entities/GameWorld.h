@@ -109,9 +109,7 @@ class GameWorld : public ::testing::Test {
   // More services on the entry before it starts (they are resolved at its start).
   virtual void AddServices(engine::SceneObject& /*entry*/) {}
 
-  void Frame(int count = 1) {
-    for (int i = 0; i < count; ++i) m_world->RunFrame(FrameSeconds);
-  }
+  void Frame(int count = 1) { testsupport::RunFrames(*m_world, count, FrameSeconds); }
   // Frames until `done` holds, bounded by a generous frame count.
   bool PumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(*m_world, done); }
 
