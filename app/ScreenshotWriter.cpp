@@ -13,9 +13,10 @@ ScreenshotWriter::ScreenshotWriter(std::filesystem::path folder, std::int64_t ev
   if (m_every < 1) return;
   std::error_code ec;
   std::filesystem::create_directories(m_folder, ec);
-  if (ec)
+  if (ec) {
     engine::Log::Error("brindle: cannot make the screenshot folder " + m_folder.string() + ": " +
                        ec.message());
+  }
 }
 
 std::string ScreenshotWriter::FileName(std::int64_t frameNumber) {

@@ -89,8 +89,11 @@ class TweenBase : public engine::Component, public IMotion {
   void Start();  // the body of Play
   void RunFinishEvent();
 
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   int ReverseVal = 1;  // +1 forward, -1 backward
   engine::Handle<engine::RectTransform> mRectTransform;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace TovikFrameWork

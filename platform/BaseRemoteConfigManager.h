@@ -25,7 +25,7 @@ class RemoteConfigKeyError : public std::out_of_range {
 // A getter was asked for a value stored with another type than the getter's.
 class RemoteConfigTypeError : public std::runtime_error {
  public:
-  RemoteConfigTypeError(std::string key, std::string storedType, std::string requestedType);
+  RemoteConfigTypeError(std::string key, const std::string& storedType, const std::string& requestedType);
   const std::string& Key() const { return m_key; }
 
  private:

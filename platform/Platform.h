@@ -100,18 +100,24 @@ class Platform : public appfw::FrameworkComponent {
   void CallService(std::string_view method, const JavaArgs& args);
   std::string CallServiceString(std::string_view method, const JavaArgs& args);
 
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   std::shared_ptr<JavaObject> ajo;
   std::map<std::string, Callback> callBacks;
   std::map<std::string, std::string> abKeyValues;
   bool adReady = false;
   bool isIphoneX = false;
+  // NOLINTEND(readability-identifier-naming)
 
  public:
   // A rewarded video is on screen: new advertisements are refused.
   bool mIsShowingAd = false;
 
  private:
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   bool isVibrateCD = false;
+  // NOLINTEND(readability-identifier-naming)
 
   std::shared_ptr<JavaBridge> m_bridge;
   inline static std::shared_ptr<JavaBridge> s_bridge;

@@ -36,7 +36,10 @@ class RemoteConfigComponent : public appfw::FrameworkComponent {
   BaseRemoteConfigManager& Manager() { return *remoteConfigManager; }
 
  private:
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   std::unique_ptr<BaseRemoteConfigManager> remoteConfigManager;
+  // NOLINTEND(readability-identifier-naming)
   int m_managerListener = 0;
 };
 

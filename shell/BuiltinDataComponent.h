@@ -34,8 +34,11 @@ class BuiltinDataComponent : public appfw::FrameworkComponent {
 
  private:
   std::string m_BuildInfoTextAsset;
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   std::string loadingPage;
   std::string forceUpdatePopup;
+  // NOLINTEND(readability-identifier-naming)
   std::optional<Brindle::BuildInfo> m_BuildInfo;
 };
 

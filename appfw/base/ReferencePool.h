@@ -22,6 +22,7 @@ class IReference {
   // A copy is another object: it does not take over the original's place in its pool, and an
   // assignment (Clear may assign a fresh object to *this) keeps the target's own place.
   IReference(const IReference& /*other*/) noexcept {}
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so nothing can break
   IReference& operator=(const IReference& /*other*/) noexcept { return *this; }
   virtual ~IReference() = default;
   virtual void Clear() = 0;

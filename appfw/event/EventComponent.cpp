@@ -65,7 +65,7 @@ void EventComponent::Fire(EventSender sender, GameEventArgs* args) {
   m_queue.push_back(Queued{std::move(sender), args});
 }
 
-void EventComponent::FireNow(EventSender sender, GameEventArgs* args) {
+void EventComponent::FireNow(const EventSender& sender, GameEventArgs* args) {
   if (args == nullptr) {
     engine::Log::Error("event bus: cannot fire a null event");
     return;

@@ -45,7 +45,7 @@ class EventComponent final : public FrameworkComponent {
   // Null is refused with an error log.
   void Fire(EventSender sender, GameEventArgs* args);
   // Delivers `args` before returning, then gives it back to the pool.
-  void FireNow(EventSender sender, GameEventArgs* args);
+  void FireNow(const EventSender& sender, GameEventArgs* args);
 
   // Delivers the events queued so far in firing order, returning each argument object to the
   // pool after it; events fired by the handlers meanwhile wait for the next pass. Tick calls it

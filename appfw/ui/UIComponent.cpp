@@ -147,7 +147,8 @@ int UIComponent::OpenUIForm(std::string_view uiFormAssetName, std::string_view u
   callbacks.success = [self, request](const std::string&, const Asset& asset, float duration,
                                       const UserData& data) {
     UIComponent* manager = self.Get();
-    if (manager != nullptr && !manager->IsDestroying()) manager->OnLoadSuccess(request, asset, duration, data);
+    if (manager != nullptr && !manager->IsDestroying())
+      manager->OnLoadSuccess(request, asset, duration, data);
   };
   callbacks.failure = [self, request](const std::string&, LoadResourceStatus, const std::string& message,
                                       const UserData& data) {
@@ -322,7 +323,7 @@ void UIComponent::CloseUIForm(UIForm* uiForm, UserData userData) {
   Recycle(*uiForm);
 }
 
-void UIComponent::CloseAllLoadedUIForms(UserData userData) {
+void UIComponent::CloseAllLoadedUIForms(const UserData& userData) {
   // A hook may close or reopen forms meanwhile: close only what is still the form it was.
   std::vector<std::pair<engine::Handle<UIForm>, int>> forms;
   for (UIForm* form : GetAllLoadedUIForms()) forms.emplace_back(form, form->SerialId());
@@ -337,7 +338,7 @@ void UIComponent::CloseAllLoadingUIForms() {
   m_loading.clear();
 }
 
-void UIComponent::RefocusUIForm(UIForm* uiForm, UserData userData) {
+void UIComponent::RefocusUIForm(UIForm* uiForm, const UserData& userData) {
   if (uiForm == nullptr || !uiForm->IsOpen() || uiForm->m_manager.Get() != this ||
       uiForm->m_group == nullptr) {
     engine::Log::Warning("UI: cannot refocus a form that is not open");

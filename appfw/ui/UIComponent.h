@@ -97,11 +97,11 @@ class UIComponent final : public FrameworkComponent {
   void CloseUIForm(int serialId, UserData userData = {});
   // Closes an open form; a form that is not open (null, closing, closed) is a warning.
   void CloseUIForm(UIForm* uiForm, UserData userData = {});
-  void CloseAllLoadedUIForms(UserData userData = {});
+  void CloseAllLoadedUIForms(const UserData& userData = {});
   void CloseAllLoadingUIForms();
 
   // Moves an open form to the top of its group, refreshes the group, then OnRefocus.
-  void RefocusUIForm(UIForm* uiForm, UserData userData = {});
+  void RefocusUIForm(UIForm* uiForm, const UserData& userData = {});
 
   // Closed instances kept for reuse, of one asset / in total.
   int PooledCount(std::string_view uiFormAssetName) const;

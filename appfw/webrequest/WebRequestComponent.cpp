@@ -409,9 +409,10 @@ void WebRequestComponent::DeliverCompleted() {
     if (it == impl.requests.end()) continue;
     const Impl::Request& request = it->second;
     if (bus == nullptr) {
-      if (result.kind != Impl::Kind::Start)
+      if (result.kind != Impl::Kind::Start) {
         engine::Log::Warning("web request " + std::to_string(result.serialId) + " to '" + request.uri +
                              "': no event bus to deliver its result to");
+      }
     } else if (result.kind == Impl::Kind::Start) {
       bus->Fire(this, WebRequestStartEventArgs::Create(result.serialId, request.uri, request.userData));
     } else if (result.kind == Impl::Kind::Success) {

@@ -65,7 +65,7 @@ class WebRequestComponent final : public FrameworkComponent {
 
   std::unique_ptr<Impl> m_impl;
   float m_timeout = 30.0f;
-  std::size_t m_maxResponseBytes = 16u * 1024u * 1024u;
+  std::size_t m_maxResponseBytes = std::size_t{16} * 1024 * 1024;
 };
 
 }  // namespace appfw

@@ -82,11 +82,12 @@ std::optional<FrameHeader> ReadFrameHeader(std::string_view bytes, std::size_t a
   header.sampleRate = sampleRate;
   if (layer == 1) {
     header.samples = 384;
-    header.length = static_cast<std::size_t>((12 * bitrate / sampleRate + padding) * 4);
+    header.length = static_cast<std::size_t>(12 * bitrate / sampleRate + padding) * 4;
   } else {
     header.samples = (layer == 3 && !mpeg1) ? 576 : 1152;
     const int factor = (layer == 3 && !mpeg1) ? 72 : 144;
-    header.length = static_cast<std::size_t>(factor * bitrate / sampleRate + padding);
+    const int length = factor * bitrate / sampleRate + padding;
+    header.length = static_cast<std::size_t>(length);
   }
   const bool mono = (b3 >> 6) == 3;
   const bool crc = (b1 & 1) == 0;

@@ -92,10 +92,11 @@ void Font::ResetAtlas() {
   // White with no coverage, so filtering at glyph edges blends toward white, not black.
   for (std::size_t i = 0; i < blank.rgba.size(); i += 4)
     blank.rgba[i] = blank.rgba[i + 1] = blank.rgba[i + 2] = 255;
-  if (m_atlas == nullptr)
+  if (m_atlas == nullptr) {
     m_atlas = Texture::FromImage("font atlas", std::move(blank));
-  else
+  } else {
     m_atlas->Replace(std::move(blank));
+  }
   m_glyphs.clear();
   m_penX = 1;
   m_penY = 1;

@@ -84,12 +84,13 @@ Mat4 Mat4::PixelOrtho(float width, float height) {
 
 Mat4 operator*(const Mat4& a, const Mat4& b) {
   Mat4 out;
-  for (int r = 0; r < 4; ++r)
+  for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
       float sum = 0;
       for (int k = 0; k < 4; ++k) sum += At(a, r, k) * At(b, k, c);
       At(out, r, c) = sum;
     }
+  }
   return out;
 }
 

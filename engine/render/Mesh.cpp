@@ -36,7 +36,7 @@ class Builder {
   // A grid of (columns + 1) x (rows + 1) vertices over u, v in [0, 1].
   void Grid(int columns, int rows, const Surface& surface) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (int j = 0; j <= rows; ++j)
+    for (int j = 0; j <= rows; ++j) {
       for (int i = 0; i <= columns; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(columns);
         const float v = static_cast<float>(j) / static_cast<float>(rows);
@@ -44,13 +44,15 @@ class Builder {
         surface(u, v, p, n);
         Add(p, n, {u, v});
       }
+    }
     const auto stride = static_cast<std::uint32_t>(columns + 1);
-    for (int j = 0; j < rows; ++j)
+    for (int j = 0; j < rows; ++j) {
       for (int i = 0; i < columns; ++i) {
         const std::uint32_t a = base + static_cast<std::uint32_t>(j) * stride + static_cast<std::uint32_t>(i);
         Triangle(a, a + 1, a + stride);
         Triangle(a + 1, a + stride + 1, a + stride);
       }
+    }
   }
   // A flat disc at height y facing `up` (+1) or down (-1).
   void Disc(float y, float radius, float facing, int segments) {
@@ -74,7 +76,7 @@ constexpr int Segments = 24;
 std::unique_ptr<Mesh> MakeBox() {
   Builder b;
   const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int axis = 0; axis < 3; ++axis)
+  for (int axis = 0; axis < 3; ++axis) {
     for (float sign : {1.0f, -1.0f}) {
       const Vec3 n = axes[axis] * sign;
       const Vec3 t = axes[(axis + 1) % 3];
@@ -86,6 +88,7 @@ std::unique_ptr<Mesh> MakeBox() {
       b.Triangle(first, first + 1, first + 2);
       b.Triangle(first, first + 2, first + 3);
     }
+  }
   return b.Make("Box");
 }
 

@@ -35,10 +35,6 @@ Renderer* s_current = nullptr;
 constexpr GLsizei MeshStride = sizeof(MeshVertex);
 constexpr GLsizei InstanceStride = sizeof(MeshInstance);
 
-const void* Offset(std::size_t bytes) {
-  return reinterpret_cast<const void*>(bytes);
-}
-
 void StoreMatrix(const Mat4& m, float (&out)[16]) {
   std::memcpy(out, m.m, sizeof out);
 }
@@ -95,10 +91,10 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(0));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), gl::BufferOffset(0));
   glVertexAttribDivisor(1, 1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), Offset(4 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), gl::BufferOffset(4 * sizeof(float)));
   glVertexAttribDivisor(2, 1);
 
   glGenVertexArrays(1, &worldTextVao);
@@ -107,11 +103,13 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   glBindBuffer(GL_ARRAY_BUFFER, worldTextBuffer);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
-                        Offset(offsetof(WorldVertex, position)));
+                        gl::BufferOffset(offsetof(WorldVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), Offset(offsetof(WorldVertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                        gl::BufferOffset(offsetof(WorldVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), Offset(offsetof(WorldVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex),
+                        gl::BufferOffset(offsetof(WorldVertex, color)));
   glBindVertexArray(0);
 
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -171,9 +169,10 @@ void Renderer::Impl::EnsureTargets(int sw, int sh, int tw, int th, int samples) 
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Log::Error("Renderer: the " + std::to_string(tw) + " x " + std::to_string(th) + " scene target with " +
                std::to_string(samples) + " samples is incomplete");
+  }
 
   auto colourTexture = [](GLuint texture, int w, int h) {
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -212,11 +211,13 @@ MeshGpu& Renderer::Impl::GpuFor(const Mesh& m) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, MeshStride, Offset(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, MeshStride,
+                          gl::BufferOffset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, MeshStride, Offset(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, MeshStride,
+                          gl::BufferOffset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, MeshStride, Offset(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, MeshStride, gl::BufferOffset(offsetof(MeshVertex, uv)));
     if (vao == &gpu.instancedVao) {
       for (GLuint a = 3; a <= 7; ++a) {
         glEnableVertexAttribArray(a);
@@ -303,9 +304,10 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
     const float radius =
         m->BoundingRadius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     bool outside = false;
-    for (const auto& plane : planes)
+    for (const auto& plane : planes) {
       outside = outside ||
                 plane[0] * position.x + plane[1] * position.y + plane[2] * position.z + plane[3] < -radius;
+    }
     if (outside) {
       ++frame.culled;
       continue;
@@ -341,11 +343,12 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
     glBindVertexArray(gpu.instancedVao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = first * sizeof(MeshInstance);
-    for (GLuint column = 0; column < 4; ++column)
+    for (GLuint column = 0; column < 4; ++column) {
       glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, InstanceStride,
-                            Offset(base + column * 4 * sizeof(float)));
+                            gl::BufferOffset(base + std::size_t{column} * 4 * sizeof(float)));
+    }
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, InstanceStride,
-                          Offset(base + offsetof(MeshInstance, color)));
+                          gl::BufferOffset(base + offsetof(MeshInstance, color)));
     glBindTexture(GL_TEXTURE_2D, draws[first].texture->GlName());
     const auto n = static_cast<GLsizei>(last - first);
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
@@ -442,17 +445,19 @@ bool Renderer::Impl::SetImmediateMaterial(const Material& material) {
 
 void Renderer::Impl::DrawMeshNow(const Mesh& m, Vec3 position, Quat rotation) {
   if (!inCamera || !immediateReady) {
-    if (!warnedImmediate)
+    if (!warnedImmediate) {
       Log::Warning(
           "Graphics: an immediate mesh draw outside a camera's rendering or before a material pass is "
           "ignored");
+    }
     warnedImmediate = true;
     return;
   }
   MeshGpu& gpu = GpuFor(m);
   glBindVertexArray(gpu.immediateVao);
   const Mat4 model = Mat4::TRS(position, rotation, Vec3::One());
-  for (GLuint column = 0; column < 4; ++column) glVertexAttrib4fv(3 + column, model.m + column * 4);
+  for (GLuint column = 0; column < 4; ++column)
+    glVertexAttrib4fv(3 + column, model.m + std::size_t{column} * 4);
   glVertexAttrib4fv(7, immediateColor);
   glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
   if (stats != nullptr) {
@@ -574,12 +579,13 @@ void Renderer::RenderFrame(World& /*world*/) {
   // A GL error is a mistake in this module; say so (once per kind) rather than draw wrongly in
   // silence. Reading the error costs little next to a frame.
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-    if (impl.reportedErrors.insert(error).second)
+    if (impl.reportedErrors.insert(error).second) {
       Log::Error("Renderer: GL error 0x" + [](GLenum e) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%04X", e);
         return std::string(hex);
       }(error) + " in a frame");
+    }
   }
 }
 

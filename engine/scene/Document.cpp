@@ -450,7 +450,7 @@ std::optional<SceneDocument> LoadSceneJson(const std::filesystem::path& file, co
 }  // namespace
 
 std::filesystem::path AssetFile(std::string_view assetPath) {
-  const std::filesystem::path path{std::string(assetPath)};
+  std::filesystem::path path{std::string(assetPath)};
   if (path.is_absolute()) return path;
   constexpr std::string_view AssetsPrefix = "Assets/";
   if (assetPath.starts_with(AssetsPrefix)) {

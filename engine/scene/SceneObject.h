@@ -25,6 +25,13 @@
 //   component. A component that is disabled before then starts later, when it is next enabled.
 // - FixedTick, Tick, LateTick: every fixed step / frame while active and enabled and started,
 //   ordered by UpdateOrder() and then creation order.
+// - OnTriggerContact, OnCollisionContact: in a fixed step, after the physics step (see World.h),
+//   once for each side of a contact that began in that step: to every component of the object
+//   that holds that side's collider, in their order on the object, that is not being destroyed.
+//   Enabled or not, started or not: a disabled component and one that has not started yet
+//   receive contacts too (one that must ignore them while disabled checks Enabled() itself).
+//   Delivery stops once a handler destroys, disables or deactivates either collider, or destroys
+//   the object; a component added by a handler on that object is called in the same delivery.
 // - OnDisabled: when an enabled, active component stops being so (SetEnabled(false), its object
 //   or an ancestor becoming inactive, the object moving into a detached tree, or destruction);
 //   in the reverse of the enabling order, so children's components before parents'. Its

@@ -35,6 +35,7 @@ class GameEventBase : public appfw::EventArgs<Derived> {
 };
 
 // Announced when a level's scene object has been loaded, placed and initialised.
+// NOLINTNEXTLINE(readability-identifier-naming): the game's own name
 class battleStartEventArgs final : public GameEventBase<battleStartEventArgs> {
  public:
   using GameEventBase::GameEventBase;

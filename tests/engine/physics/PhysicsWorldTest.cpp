@@ -348,6 +348,24 @@ class ContactCounter : public engine::Component {
   void OnCollisionContact(const engine::Contact&) override { ++contacts; }
 };
 
+// Contacts go to every component of the object that is not being destroyed: a disabled one and
+// one that has not started yet hear of them too.
+TEST(PhysicsWorld, ContactsReachDisabledAndUnstartedComponents) {
+  PhysicsScene s;
+  SceneObject& coin = s.Box("Coin", {0, 0, 0}, Motion::Static, true);
+  SceneObject& runner = s.Ball("Runner", {0, 0, -3}, Motion::Kinematic);
+  auto& disabled = coin.AddComponent<ContactCounter>();
+  disabled.SetEnabled(false);
+  s.Steps(1);
+  runner.GetTransform().SetPosition({0, 0, 0});
+  // Added in the frame of the contact: the step comes before its start.
+  auto& unstarted = coin.AddComponent<ContactCounter>();
+  s.Steps(1);
+  EXPECT_EQ(disabled.contacts, 1);
+  EXPECT_EQ(unstarted.contacts, 1);
+  EXPECT_EQ(PhysicsScene::Log(coin).Triggers(), 1);
+}
+
 TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
   PhysicsScene s;
   s.Physics().SetGravity({0, -9.81f, 0});
