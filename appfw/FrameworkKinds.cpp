@@ -8,8 +8,8 @@
 #include "appfw/scene/SceneComponent.h"
 #include "appfw/setting/SettingComponent.h"
 #include "appfw/sound/SoundComponent.h"
-#include "appfw/ui/DefaultUIGroupHelper.h"
-#include "appfw/ui/UIComponent.h"
+#include "appfw/ui/DefaultUiGroupHelper.h"
+#include "appfw/ui/UiComponent.h"
 #include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -26,8 +26,8 @@ void RegisterFrameworkComponents() {
   engine::ComponentRegistry::Register<EventComponent>("EventComponent");
   engine::ComponentRegistry::Register<ResourceComponent>("ResourceComponent");
   engine::ComponentRegistry::Register<SceneComponent>("SceneComponent");
-  engine::ComponentRegistry::Register<UIComponent>("UIComponent");
-  engine::ComponentRegistry::Register<DefaultUIGroupHelper>("DefaultUIGroupHelper");
+  engine::ComponentRegistry::Register<UiComponent>("UiComponent");
+  engine::ComponentRegistry::Register<DefaultUiGroupHelper>("DefaultUiGroupHelper");
   engine::ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
   engine::ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
   engine::ComponentRegistry::Register<SoundComponent>("SoundComponent");

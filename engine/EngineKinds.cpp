@@ -2,7 +2,7 @@
 
 #include "engine/physics/PhysicsKinds.h"
 #include "engine/render/RenderKinds.h"
-#include "engine/ui/UiKinds.h"
+#include "engine/ui/WidgetKinds.h"
 #include "engine/visual/VisualKinds.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ void RegisterEngineComponents() {
   RegisterPhysicsComponents();
   RegisterVisualComponents();
   RegisterRenderComponents();
-  RegisterUiComponents();
+  RegisterWidgetComponents();
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include "appfw/scene/SceneComponent.h"
 #include "appfw/setting/SettingComponent.h"
 #include "appfw/sound/SoundComponent.h"
-#include "appfw/ui/UIComponent.h"
+#include "appfw/ui/UiComponent.h"
 #include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -130,7 +130,7 @@ void GameEntry::InitBuiltinComponents() {
   s_scene = FrameworkRegistry::Get<appfw::SceneComponent>();
   s_setting = FrameworkRegistry::Get<appfw::SettingComponent>();
   s_sound = FrameworkRegistry::Get<appfw::SoundComponent>();
-  s_ui = FrameworkRegistry::Get<appfw::UIComponent>();
+  s_ui = FrameworkRegistry::Get<appfw::UiComponent>();
   s_webRequest = FrameworkRegistry::Get<appfw::WebRequestComponent>();
 }
 

@@ -25,7 +25,7 @@ class ResourceComponent;
 class SceneComponent;
 class SettingComponent;
 class SoundComponent;
-class UIComponent;
+class UiComponent;
 class WebRequestComponent;
 }  // namespace appfw
 
@@ -54,7 +54,7 @@ class GameEntry : public engine::Component {
   static appfw::SceneComponent* Scene() { return s_scene; }
   static appfw::SettingComponent* Setting() { return s_setting; }
   static appfw::SoundComponent* Sound() { return s_sound; }
-  static appfw::UIComponent* UI() { return s_ui; }
+  static appfw::UiComponent* UI() { return s_ui; }
   static appfw::WebRequestComponent* WebRequest() { return s_webRequest; }
   static BuiltinDataComponent* BuiltinData() { return s_builtinData; }
   static Platform* SDK() { return s_sdk; }
@@ -94,7 +94,7 @@ class GameEntry : public engine::Component {
   inline static appfw::SceneComponent* s_scene = nullptr;
   inline static appfw::SettingComponent* s_setting = nullptr;
   inline static appfw::SoundComponent* s_sound = nullptr;
-  inline static appfw::UIComponent* s_ui = nullptr;
+  inline static appfw::UiComponent* s_ui = nullptr;
   inline static appfw::WebRequestComponent* s_webRequest = nullptr;
   inline static BuiltinDataComponent* s_builtinData = nullptr;
   inline static Platform* s_sdk = nullptr;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "appfw/ui/UIComponent.h"
-#include "appfw/ui/UIForm.h"
-#include "appfw/ui/UIGroup.h"
+#include "appfw/ui/UiComponent.h"
+#include "appfw/ui/UiFormHandle.h"
+#include "appfw/ui/UiGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -18,7 +18,7 @@ namespace Brindle {
 
 namespace {
 
-bool CheckManager(const appfw::UIComponent* uiComponent, std::string_view operation, std::string_view name) {
+bool CheckManager(const appfw::UiComponent* uiComponent, std::string_view operation, std::string_view name) {
   if (uiComponent != nullptr) return true;
   engine::Log::Warning("UIExtension." + std::string(operation) + " without a form manager, form '" +
                        std::string(name) + "' skipped");
@@ -26,11 +26,11 @@ bool CheckManager(const appfw::UIComponent* uiComponent, std::string_view operat
 }
 
 // The open form of that asset, manager-wide for an empty group name, else in that group.
-appfw::UIForm* FindForm(appfw::UIComponent& uiComponent, const std::string& assetName,
-                        std::string_view uiGroupName) {
-  if (uiGroupName.empty()) return uiComponent.GetUIForm(assetName);
-  appfw::UIGroup* group = uiComponent.GetUIGroup(uiGroupName);
-  return group != nullptr ? group->GetUIForm(assetName) : nullptr;
+appfw::UiFormHandle* FindForm(appfw::UiComponent& uiComponent, const std::string& assetName,
+                              std::string_view uiGroupName) {
+  if (uiGroupName.empty()) return uiComponent.GetUiForm(assetName);
+  appfw::UiGroup* group = uiComponent.GetUiGroup(uiGroupName);
+  return group != nullptr ? group->GetUiForm(assetName) : nullptr;
 }
 
 // Blends the value behind `Target` (read with Get, written with Set) from where it is to `to`,
@@ -55,43 +55,43 @@ engine::Routine Blend(engine::Handle<Target> target, float to, float duration, G
 
 }  // namespace
 
-std::optional<int> UIExtension::OpenUI(appfw::UIComponent* uiComponent, std::string_view uiFormName,
+std::optional<int> UIExtension::OpenUI(appfw::UiComponent* uiComponent, std::string_view uiFormName,
                                        std::string_view uiGroupName, bool allowMultiInstance,
-                                       bool pauseCoveredUIForm, appfw::UserData userData) {
+                                       bool pauseCoveredUiForm, appfw::UserData userData) {
   if (!CheckManager(uiComponent, "OpenUI", uiFormName)) return std::nullopt;
   const std::string assetName = AssetUtil::GetUIFormAsset(uiFormName);
-  if (!allowMultiInstance && (uiComponent->IsLoadingUIForm(assetName) || uiComponent->HasUIForm(assetName))) {
+  if (!allowMultiInstance && (uiComponent->IsLoadingUiForm(assetName) || uiComponent->HasUiForm(assetName))) {
     return std::nullopt;
   }
-  return uiComponent->OpenUIForm(assetName, uiGroupName, Constant::AssetPriority::UIFormAsset,
-                                 pauseCoveredUIForm, std::move(userData));
+  return uiComponent->OpenUiForm(assetName, uiGroupName, Constant::AssetPriority::UIFormAsset,
+                                 pauseCoveredUiForm, std::move(userData));
 }
 
-std::optional<int> UIExtension::OpenPopup(appfw::UIComponent* uiComponent, std::string_view popupName,
+std::optional<int> UIExtension::OpenPopup(appfw::UiComponent* uiComponent, std::string_view popupName,
                                           appfw::UserData userData) {
   return OpenUI(uiComponent, "Popup/" + std::string(popupName), "Popup", false, false, std::move(userData));
 }
 
-bool UIExtension::HasUIForm(appfw::UIComponent* uiComponent, std::string_view uiFormName,
+bool UIExtension::HasUIForm(appfw::UiComponent* uiComponent, std::string_view uiFormName,
                             std::string_view uiGroupName) {
   if (!CheckManager(uiComponent, "HasUIForm", uiFormName)) return false;
   return FindForm(*uiComponent, AssetUtil::GetUIFormAsset(uiFormName), uiGroupName) != nullptr;
 }
 
-UiForm* UIExtension::GetUIForm(appfw::UIComponent* uiComponent, std::string_view uiFormName,
+UiForm* UIExtension::GetUIForm(appfw::UiComponent* uiComponent, std::string_view uiFormName,
                                std::string_view uiGroupName) {
   if (!CheckManager(uiComponent, "GetUIForm", uiFormName)) return nullptr;
-  appfw::UIForm* form = FindForm(*uiComponent, AssetUtil::GetUIFormAsset(uiFormName), uiGroupName);
+  appfw::UiFormHandle* form = FindForm(*uiComponent, AssetUtil::GetUIFormAsset(uiFormName), uiGroupName);
   return form != nullptr ? dynamic_cast<UiForm*>(form->Logic()) : nullptr;
 }
 
-void UIExtension::CloseUIForm(appfw::UIComponent* uiComponent, UiForm* uiForm) {
+void UIExtension::CloseUIForm(appfw::UiComponent* uiComponent, UiForm* uiForm) {
   if (uiForm == nullptr) {
     engine::Log::Warning("UIExtension.CloseUIForm without a form");
     return;
   }
   if (!CheckManager(uiComponent, "CloseUIForm", uiForm->Owner().Name())) return;
-  uiComponent->CloseUIForm(uiForm->UIForm());
+  uiComponent->CloseUiForm(uiForm->UiFormHandle());
 }
 
 engine::Routine UIExtension::FadeToAlpha(engine::CanvasGroup& canvasGroup, float alpha, float duration) {

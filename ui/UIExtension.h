@@ -13,7 +13,7 @@
 #include "engine/scene/Routine.h"
 
 namespace appfw {
-class UIComponent;
+class UiComponent;
 }
 
 namespace engine {
@@ -30,22 +30,22 @@ class UIExtension {
   // Opens the form `uiFormName` in `uiGroupName` with the UI form asset priority (50) and
   // returns its serial id. Without `allowMultiInstance`, a form of that asset that is loading or
   // open already means no value and nothing opened.
-  static std::optional<int> OpenUI(appfw::UIComponent* uiComponent, std::string_view uiFormName,
+  static std::optional<int> OpenUI(appfw::UiComponent* uiComponent, std::string_view uiFormName,
                                    std::string_view uiGroupName, bool allowMultiInstance = false,
-                                   bool pauseCoveredUIForm = false, appfw::UserData userData = {});
+                                   bool pauseCoveredUiForm = false, appfw::UserData userData = {});
   // "Popup/{popupName}" in the group "Popup", one instance only, not pausing covered forms.
-  static std::optional<int> OpenPopup(appfw::UIComponent* uiComponent, std::string_view popupName,
+  static std::optional<int> OpenPopup(appfw::UiComponent* uiComponent, std::string_view popupName,
                                       appfw::UserData userData = {});
   // Whether an open form of that asset exists: anywhere with an empty group name, else in that
   // group (false when the group does not exist).
-  static bool HasUIForm(appfw::UIComponent* uiComponent, std::string_view uiFormName,
+  static bool HasUIForm(appfw::UiComponent* uiComponent, std::string_view uiFormName,
                         std::string_view uiGroupName = {});
   // The open form's logic as a UiForm, looked up as HasUIForm does; null when there is none or
   // its logic is not a UiForm. The scene owns it.
-  static UiForm* GetUIForm(appfw::UIComponent* uiComponent, std::string_view uiFormName,
+  static UiForm* GetUIForm(appfw::UiComponent* uiComponent, std::string_view uiFormName,
                            std::string_view uiGroupName = {});
   // Asks the form manager to close the form's handle (a form not open is the manager's warning).
-  static void CloseUIForm(appfw::UIComponent* uiComponent, UiForm* uiForm);
+  static void CloseUIForm(appfw::UiComponent* uiComponent, UiForm* uiForm);
 
   // Frame routine: blends the group's alpha linearly from where it is to `alpha` over `duration`
   // seconds of scaled time, one step per rendered frame (at its end), then sets `alpha` exactly.

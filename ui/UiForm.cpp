@@ -39,7 +39,7 @@ engine::Routine UiForm::CloseCo(float duration) {
 }
 
 void UiForm::OnInit(const appfw::UserData& userData) {
-  appfw::UIFormLogic::OnInit(userData);
+  appfw::UiFormLogic::OnInit(userData);
   engine::SceneObject& object = Owner();
   auto& canvas = GetOrAddComponent<engine::Canvas>(object);
   m_CachedCanvas = &canvas;
@@ -59,12 +59,12 @@ void UiForm::OnInit(const appfw::UserData& userData) {
 }
 
 void UiForm::OnOpen(const appfw::UserData& userData) {
-  appfw::UIFormLogic::OnOpen(userData);
+  appfw::UiFormLogic::OnOpen(userData);
   FadeIn();
 }
 
 void UiForm::OnResume() {
-  appfw::UIFormLogic::OnResume();
+  appfw::UiFormLogic::OnResume();
   FadeIn();
 }
 
@@ -79,7 +79,7 @@ void UiForm::FadeIn() {
 
 void UiForm::OnDepthChanged(int uiGroupDepth, int depthInUIGroup) {
   const int oldDepth = Depth();
-  appfw::UIFormLogic::OnDepthChanged(uiGroupDepth, depthInUIGroup);
+  appfw::UiFormLogic::OnDepthChanged(uiGroupDepth, depthInUIGroup);
   const int deltaDepth = uiGroupDepth + DepthFactor * depthInUIGroup - oldDepth + m_originalDepth;
   Owner().GetComponentsInChildren(m_CachedCanvasContainer, true);
   for (engine::Canvas* canvas : m_CachedCanvasContainer)

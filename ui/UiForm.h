@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "appfw/ui/UIFormLogic.h"
+#include "appfw/ui/UiFormLogic.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
 
@@ -21,7 +21,7 @@ class CanvasGroup;
 
 namespace Brindle {
 
-class UiForm : public appfw::UIFormLogic {
+class UiForm : public appfw::UiFormLogic {
  public:
   // Drawing-order steps per position of a form in its group.
   static constexpr int DepthFactor = 100;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "appfw/ui/UIGroupHelperBase.h"
+#include "appfw/ui/UiGroupHelperBase.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ class Canvas;
 
 namespace Brindle {
 
-class UiGroupHelper : public appfw::UIGroupHelperBase {
+class UiGroupHelper : public appfw::UiGroupHelperBase {
  public:
   // Drawing-order steps per depth of a group.
   static constexpr int DepthFactor = 1;

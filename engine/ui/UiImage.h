@@ -7,7 +7,7 @@ namespace engine {
 
 // A picture (or a plain colour without one) stretched over the rectangle, optionally filled only
 // in part: a bar that grows from one edge, or a pie that grows around the centre. Documents name
-// the kind "Image"; the class has its own name beside the renderer's picture type.
+// the kind "UiImage", apart from the renderer's pixel buffer Image.
 class UiImage final : public Graphic {
  public:
   enum class Type : std::int32_t { Simple = 0, Filled = 1 };

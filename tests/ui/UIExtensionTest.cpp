@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "appfw/ui/UIForm.h"
+#include "appfw/ui/UiFormHandle.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -17,7 +17,7 @@ using Brindle::UIExtension;
 class UIExtensionTest : public ::testing::Test {
  protected:
   bool Settle() {
-    return w.PumpUntil([&] { return w.ui->GetAllLoadingUIFormSerialIds().empty(); });
+    return w.PumpUntil([&] { return w.ui->GetAllLoadingUiFormSerialIds().empty(); });
   }
   uitest::UiTestWorld w;
 };
@@ -27,10 +27,10 @@ TEST_F(UIExtensionTest, SingleInstanceOpensNothingWhileLoadingOrOpen) {
   ASSERT_TRUE(first.has_value());
   EXPECT_FALSE(UIExtension::OpenUI(w.ui, "Test/PlainForm", "Default").has_value()) << "still loading";
   ASSERT_TRUE(Settle());
-  EXPECT_TRUE(w.ui->HasUIForm(*first));
+  EXPECT_TRUE(w.ui->HasUiForm(*first));
   EXPECT_FALSE(UIExtension::OpenUI(w.ui, "Test/PlainForm", "Root").has_value()) << "open in another group";
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(w.ui->GetUIForms("Assets/Project/UI/UIPrefabs/Test/PlainForm.prefab").size(), 1u);
+  EXPECT_EQ(w.ui->GetUiForms("Assets/Project/UI/UIPrefabs/Test/PlainForm.prefab").size(), 1u);
 }
 
 TEST_F(UIExtensionTest, SeveralInstancesAllowedAlwaysOpensAnother) {
@@ -43,7 +43,7 @@ TEST_F(UIExtensionTest, SeveralInstancesAllowedAlwaysOpensAnother) {
   const auto third = UIExtension::OpenUI(w.ui, "Test/PlainForm", "Default", true);
   ASSERT_TRUE(third.has_value());
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(w.ui->GetUIForms("Assets/Project/UI/UIPrefabs/Test/PlainForm.prefab").size(), 3u);
+  EXPECT_EQ(w.ui->GetUiForms("Assets/Project/UI/UIPrefabs/Test/PlainForm.prefab").size(), 3u);
 }
 
 TEST_F(UIExtensionTest, LookupsSearchOneGroupOrAll) {
@@ -65,7 +65,7 @@ TEST_F(UIExtensionTest, LookupsSearchOneGroupOrAll) {
     Brindle::UiForm* form = UIExtension::GetUIForm(w.ui, c.form, c.group);
     EXPECT_EQ(form != nullptr, c.found);
     if (form != nullptr) {
-      EXPECT_EQ(form->UIForm()->UIFormAssetName(), "Assets/Project/UI/UIPrefabs/Test/PlainForm.prefab");
+      EXPECT_EQ(form->UiFormHandle()->UiFormAssetName(), "Assets/Project/UI/UIPrefabs/Test/PlainForm.prefab");
     }
   }
 }
@@ -76,7 +76,7 @@ TEST_F(UIExtensionTest, PopupOpensOnceInThePopupGroup) {
   EXPECT_FALSE(UIExtension::OpenPopup(w.ui, "Notice").has_value());
   ASSERT_TRUE(Settle());
   EXPECT_TRUE(UIExtension::HasUIForm(w.ui, "Popup/Notice", "Popup"));
-  EXPECT_FALSE(w.ui->GetUIForm(*serialId)->PauseCoveredUIForm());
+  EXPECT_FALSE(w.ui->GetUiForm(*serialId)->PauseCoveredUiForm());
 }
 
 TEST_F(UIExtensionTest, CloseUIFormClosesThatForm) {
@@ -84,7 +84,7 @@ TEST_F(UIExtensionTest, CloseUIFormClosesThatForm) {
   ASSERT_TRUE(serialId.has_value());
   ASSERT_TRUE(Settle());
   UIExtension::CloseUIForm(w.ui, UIExtension::GetUIForm(w.ui, "Test/PlainForm"));
-  EXPECT_FALSE(w.ui->HasUIForm(*serialId));
+  EXPECT_FALSE(w.ui->HasUiForm(*serialId));
 }
 
 TEST_F(UIExtensionTest, MissingFormManagerIsWarnedAndDoesNothing) {

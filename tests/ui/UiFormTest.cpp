@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "appfw/ui/UIForm.h"
-#include "appfw/ui/UIGroup.h"
+#include "appfw/ui/UiFormHandle.h"
+#include "appfw/ui/UiGroup.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -26,13 +26,15 @@ class UiFormTest : public ::testing::Test {
     const auto serialId = UIExtension::OpenUI(w.ui, name, group, true, pauseCovered);
     EXPECT_TRUE(serialId.has_value());
     if (!serialId) return nullptr;
-    EXPECT_TRUE(w.PumpUntil([&] { return !w.ui->IsLoadingUIForm(*serialId); })) << name << " kept loading";
-    appfw::UIForm* form = w.ui->GetUIForm(*serialId);
+    EXPECT_TRUE(w.PumpUntil([&] { return !w.ui->IsLoadingUiForm(*serialId); })) << name << " kept loading";
+    appfw::UiFormHandle* form = w.ui->GetUiForm(*serialId);
     EXPECT_NE(form, nullptr) << name << " did not open";
     return form != nullptr ? dynamic_cast<UiForm*>(form->Logic()) : nullptr;
   }
   static float Alpha(const UiForm* form) { return form->CanvasGroup()->Alpha(); }
-  bool IsOpen(const UiForm* form) const { return form->UIForm() != nullptr && form->UIForm()->IsOpen(); }
+  bool IsOpen(const UiForm* form) const {
+    return form->UiFormHandle() != nullptr && form->UiFormHandle()->IsOpen();
+  }
 
   uitest::UiTestWorld w;
 };
@@ -81,14 +83,14 @@ TEST_F(UiFormTest, CanvasesFollowTheFormsPlaceInItsGroup) {
   EXPECT_EQ(nested->GetComponent<engine::Canvas>()->SortingOrder(), 110);
 
   // The group's own canvas draws at the group's depth.
-  auto* helper = dynamic_cast<Brindle::UiGroupHelper*>(w.ui->GetUIGroup("Default")->Helper());
+  auto* helper = dynamic_cast<Brindle::UiGroupHelper*>(w.ui->GetUiGroup("Default")->Helper());
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(helper->CachedCanvas()->SortingOrder(), 3);
   EXPECT_TRUE(helper->CachedCanvas()->OverrideSorting());
   EXPECT_NE(helper->Owner().GetComponent<engine::GraphicRaycaster>(), nullptr);
 
   // A new group depth moves the group's canvas and every form in it.
-  w.ui->GetUIGroup("Default")->SetDepth(50);
+  w.ui->GetUiGroup("Default")->SetDepth(50);
   EXPECT_EQ(helper->CachedCanvas()->SortingOrder(), 50);
   EXPECT_EQ(form->Depth(), 50 + 100 + 5);
   EXPECT_EQ(nested->GetComponent<engine::Canvas>()->SortingOrder(), 157);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
-#include "appfw/ui/UIComponent.h"
+#include "appfw/ui/UiComponent.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Document.h"
 #include "engine/scene/World.h"
@@ -74,7 +74,7 @@ class UiTestWorld {
   }
 
   std::optional<engine::World> world;
-  appfw::UIComponent* ui = nullptr;
+  appfw::UiComponent* ui = nullptr;
 
  private:
   static void Reset() {
@@ -88,7 +88,7 @@ class UiTestWorld {
       { "kind": "GameEntry" },
       { "kind": "EventComponent" },
       { "kind": "ResourceComponent" },
-      { "kind": "UIComponent", "uiGroupHelperTypeName": "UiGroupHelper",
+      { "kind": "UiComponent", "uiGroupHelperTypeName": "UiGroupHelper",
         "uiGroups": [ { "name": "Root", "depth": 0 }, { "name": "Default", "depth": 3 },
                       { "name": "Popup", "depth": 2000 } ] }
     ] } ]

@@ -15,8 +15,8 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "engine/ui/UiKinds.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WidgetKinds.h"
 
 namespace uitest {
 
@@ -26,7 +26,7 @@ using engine::Vec2;
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
-    engine::RegisterUiComponents();
+    engine::RegisterWidgetComponents();
     engine::Input::Reset();
     engine::Input::SetScreenSize(1080, 1920);
     world.AddSystem(input);

@@ -3,7 +3,7 @@
 // The form manager's handle of one form instance: a component that the manager adds to the root
 // of every copy it places, beside the form's logic. It says which open request the instance
 // serves now (serial id, asset, group, pause flag); a pooled instance keeps its handle and gets
-// a new serial id when it is opened again. The scene owns it; a Handle<UIForm> tests false once
+// a new serial id when it is opened again. The scene owns it; a Handle<UiFormHandle> tests false once
 // the instance is destroyed.
 
 #include <string>
@@ -14,32 +14,32 @@
 
 namespace appfw {
 
-class UIComponent;
-class UIFormLogic;
-class UIGroup;
+class UiComponent;
+class UiFormLogic;
+class UiGroup;
 
-class UIForm final : public engine::Component {
+class UiFormHandle final : public engine::Component {
  public:
-  ~UIForm() override;
+  ~UiFormHandle() override;
 
   // The serial id of the open request this instance serves (the last one, once closed).
   int SerialId() const { return m_serialId; }
   // The asset path of the form's template.
-  const std::string& UIFormAssetName() const { return m_assetName; }
+  const std::string& UiFormAssetName() const { return m_assetName; }
   // The group the form is open in (the last one, once closed); null once the manager is gone.
-  appfw::UIGroup* UIGroup() const { return m_group; }
+  appfw::UiGroup* UiGroup() const { return m_group; }
   // Whether the forms below this one in its group are paused while it is open.
-  bool PauseCoveredUIForm() const { return m_pauseCoveredUIForm; }
+  bool PauseCoveredUiForm() const { return m_pauseCoveredUiForm; }
   // The form's behaviour on the same object; null if it was destroyed.
-  UIFormLogic* Logic() const;
+  UiFormLogic* Logic() const;
   // Open in its group (not loading, closing, closed or pooled).
   bool IsOpen() const { return m_state == State::Open; }
 
   void OnDestroyed() override;
 
  private:
-  friend class UIComponent;
-  friend class UIGroup;
+  friend class UiComponent;
+  friend class UiGroup;
 
   enum class State { Closed, Open, Closing };
 
@@ -56,12 +56,12 @@ class UIForm final : public engine::Component {
   void Update(float elapseSeconds, float realElapseSeconds);
   void DepthChanged(int uiGroupDepth, int depthInUIGroup);
 
-  engine::Handle<UIComponent> m_manager;
-  engine::Handle<UIFormLogic> m_logic;
-  appfw::UIGroup* m_group = nullptr;
+  engine::Handle<UiComponent> m_manager;
+  engine::Handle<UiFormLogic> m_logic;
+  appfw::UiGroup* m_group = nullptr;
   std::string m_assetName;
   int m_serialId = 0;
-  bool m_pauseCoveredUIForm = false;
+  bool m_pauseCoveredUiForm = false;
   State m_state = State::Closed;
 };
 

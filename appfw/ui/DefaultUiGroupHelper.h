@@ -1,12 +1,12 @@
 #pragma once
 
-#include "appfw/ui/UIGroupHelperBase.h"
+#include "appfw/ui/UiGroupHelperBase.h"
 
 namespace appfw {
 
 // The group helper used when no other kind is configured: it only remembers the depth, for a
 // renderer (or a test) to read.
-class DefaultUIGroupHelper final : public UIGroupHelperBase {
+class DefaultUiGroupHelper final : public UiGroupHelperBase {
  public:
   void SetDepth(int depth) override { m_depth = depth; }
   int Depth() const { return m_depth; }

@@ -2,7 +2,7 @@
 
 // A named layer of UI forms with a depth. Its forms are ordered top first: a newly opened or
 // refocused form goes on top. Refresh hands out depths and decides which forms are paused and
-// covered. The form manager (UIComponent) owns the groups; a group only refers to its forms.
+// covered. The form manager (UiComponent) owns the groups; a group only refers to its forms.
 // Main thread only.
 
 #include <cstdint>
@@ -10,20 +10,20 @@
 #include <string_view>
 #include <vector>
 
-#include "appfw/ui/UIGroupHelperBase.h"
+#include "appfw/ui/UiGroupHelperBase.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 
 namespace appfw {
 
-class UIForm;
+class UiFormHandle;
 
-class UIGroup {
+class UiGroup {
  public:
   // `object` carries `helper`; the scene owns both.
-  UIGroup(std::string name, int depth, engine::SceneObject& object, UIGroupHelperBase* helper);
-  UIGroup(const UIGroup&) = delete;
-  UIGroup& operator=(const UIGroup&) = delete;
+  UiGroup(std::string name, int depth, engine::SceneObject& object, UiGroupHelperBase* helper);
+  UiGroup(const UiGroup&) = delete;
+  UiGroup& operator=(const UiGroup&) = delete;
 
   const std::string& Name() const { return m_name; }
 
@@ -36,25 +36,25 @@ class UIGroup {
   void SetPause(bool pause);
 
   // Open forms in the group.
-  int UIFormCount() const { return static_cast<int>(m_forms.size()); }
+  int UiFormCount() const { return static_cast<int>(m_forms.size()); }
   // The top form, or null.
-  UIForm* CurrentUIForm() const;
+  UiFormHandle* CurrentUiForm() const;
 
-  bool HasUIForm(int serialId) const;
-  bool HasUIForm(std::string_view uiFormAssetName) const;
+  bool HasUiForm(int serialId) const;
+  bool HasUiForm(std::string_view uiFormAssetName) const;
   // The form with this serial id / the top one of this asset, or null.
-  UIForm* GetUIForm(int serialId) const;
-  UIForm* GetUIForm(std::string_view uiFormAssetName) const;
+  UiFormHandle* GetUiForm(int serialId) const;
+  UiFormHandle* GetUiForm(std::string_view uiFormAssetName) const;
   // Every open form of this asset, top first.
-  std::vector<UIForm*> GetUIForms(std::string_view uiFormAssetName) const;
+  std::vector<UiFormHandle*> GetUiForms(std::string_view uiFormAssetName) const;
   // Every open form, top first.
-  std::vector<UIForm*> GetAllUIForms() const;
+  std::vector<UiFormHandle*> GetAllUiForms() const;
 
   // The group's object (the parent of its forms' instances); null once destroyed.
   engine::SceneObject* Object() const { return m_object.Get(); }
-  UIGroupHelperBase* Helper() const { return m_helper.Get(); }
+  UiGroupHelperBase* Helper() const { return m_helper.Get(); }
 
-  // Walks the forms from the top: the top one gets depth UIFormCount(), each one below one less
+  // Walks the forms from the top: the top one gets depth UiFormCount(), each one below one less
   // (OnDepthChanged); then pauses, resumes, covers and reveals them. In a paused group every form
   // is covered and paused. Otherwise every form is resumed down to and including the first one
   // that pauses covered forms, and those below it are paused; the top form is revealed and the
@@ -63,29 +63,29 @@ class UIGroup {
   void Refresh();
 
  private:
-  friend class UIComponent;
+  friend class UiComponent;
 
   struct Entry {
-    UIForm* form = nullptr;
+    UiFormHandle* form = nullptr;
     bool paused = true;  // a form enters its group paused and covered
     bool covered = true;
   };
 
   // Puts `form` on top (not yet refreshed).
-  void AddUIForm(UIForm& form);
+  void AddUiForm(UiFormHandle& form);
   // Covers and pauses `form` if it is not yet, then takes it out (not yet refreshed).
-  void RemoveUIForm(UIForm& form);
+  void RemoveUiForm(UiFormHandle& form);
   // Moves `form` to the top (not yet refreshed).
-  void RefocusUIForm(UIForm& form);
+  void RefocusUiForm(UiFormHandle& form);
   // Drops `form` without any hook (its instance is being destroyed).
-  void Forget(UIForm& form);
-  Entry* Find(const UIForm& form);
+  void Forget(UiFormHandle& form);
+  Entry* Find(const UiFormHandle& form);
 
   std::string m_name;
   int m_depth = 0;
   bool m_pause = false;
   engine::Handle<engine::SceneObject> m_object;
-  engine::Handle<UIGroupHelperBase> m_helper;
+  engine::Handle<UiGroupHelperBase> m_helper;
   std::vector<Entry> m_forms;   // top first
   std::uint64_t m_changes = 0;  // counts every change, so that a walk notices one made by a hook
 };

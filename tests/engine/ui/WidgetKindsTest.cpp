@@ -9,14 +9,14 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiKinds.h"
+#include "engine/ui/WidgetKinds.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
 
 using engine::SceneObject;
 
-class UiKindsTest : public uitest::UiFixture {};
+class WidgetKindsTest : public uitest::UiFixture {};
 
 // A form layout as the editor writes it: widgets, their fields and the slider's fill reference.
 constexpr const char* FormLayout = R"({
@@ -38,19 +38,19 @@ constexpr const char* FormLayout = R"({
         { "name": "Fill",
           "components": [
             { "kind": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
-            { "kind": "Image", "color": "#00FF00", "type": 1, "fillMethod": 2, "fillAmount": 3,
+            { "kind": "UiImage", "color": "#00FF00", "type": 1, "fillMethod": 2, "fillAmount": 3,
               "sprite": { "path": "Assets/Project/UI/bar.png", "rect": { "x": 0, "y": 0, "width": 8, "height": 4 } } } ] } ] },
     { "name": "Caption",
       "components": [ { "kind": "Text", "text": "第{0}关", "fontSize": 60, "alignment": 4, "raycastTarget": false } ] },
     { "name": "Start",
       "components": [
-        { "kind": "Image" },
-        { "kind": "Button", "transition": 1, "targetGraphic": { "ref": "Start", "component": "Image" } },
+        { "kind": "UiImage" },
+        { "kind": "Button", "transition": 1, "targetGraphic": { "ref": "Start", "component": "UiImage" } },
         { "kind": "EventTrigger" } ] }
   ]
 })";
 
-TEST_F(UiKindsTest, LayoutsAuthorEveryWidgetAndCopiesPointAtTheirOwnParts) {
+TEST_F(WidgetKindsTest, LayoutsAuthorEveryWidgetAndCopiesPointAtTheirOwnParts) {
   std::vector<engine::FieldError> errors;
   auto prototype = engine::LoadTemplateText("Form.prefab", FormLayout, errors);
   ASSERT_NE(prototype, nullptr) << engine::FormatFieldErrors(errors);
@@ -95,10 +95,10 @@ TEST_F(UiKindsTest, LayoutsAuthorEveryWidgetAndCopiesPointAtTheirOwnParts) {
   EXPECT_NE(start->GetComponent<engine::EventTrigger>(), nullptr);
 }
 
-TEST_F(UiKindsTest, AReferenceOfTheWrongKindIsALoadErrorNamingTheField) {
+TEST_F(WidgetKindsTest, AReferenceOfTheWrongKindIsALoadErrorNamingTheField) {
   const char* layout = R"({ "name": "Form", "children": [
-      { "name": "Bar", "components": [ { "kind": "Image" },
-        { "kind": "Slider", "fillRect": { "ref": "Bar", "component": "Image" } } ] } ] })";
+      { "name": "Bar", "components": [ { "kind": "UiImage" },
+        { "kind": "Slider", "fillRect": { "ref": "Bar", "component": "UiImage" } } ] } ] })";
   std::vector<engine::FieldError> errors;
   EXPECT_EQ(engine::LoadTemplateText("Bad.prefab", layout, errors), nullptr);
   ASSERT_FALSE(errors.empty());

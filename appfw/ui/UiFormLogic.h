@@ -4,7 +4,7 @@
 // the form manager when it places a copy of the template. Subclasses override the hooks they
 // need and call the base first. Main thread only.
 //
-// Hooks, as the form manager (UIComponent) calls them:
+// Hooks, as the form manager (UiComponent) calls them:
 // - OnInit: once per instance, when the copy has just been placed (a reused instance is not
 //   initialised again).
 // - OnOpen: each time the form is opened; the group has already put it on top.
@@ -23,9 +23,9 @@
 
 namespace appfw {
 
-class UIForm;
+class UiFormHandle;
 
-class UIFormLogic : public engine::Component {
+class UiFormLogic : public engine::Component {
  public:
   virtual void OnInit(const UserData& userData);
   virtual void OnRecycle();
@@ -45,7 +45,7 @@ class UIFormLogic : public engine::Component {
   virtual void OnDepthChanged(int uiGroupDepth, int depthInUIGroup);
 
   // The form manager's handle of this form; null until the form manager has placed it.
-  appfw::UIForm* UIForm() const { return m_uiForm; }
+  appfw::UiFormHandle* UiFormHandle() const { return m_uiForm; }
   // Open (between OnOpen and OnClose).
   bool Available() const { return m_available; }
   // Open and shown.
@@ -54,8 +54,8 @@ class UIFormLogic : public engine::Component {
   void SetVisible(bool visible);
 
  private:
-  friend class UIComponent;
-  appfw::UIForm* m_uiForm = nullptr;
+  friend class UiComponent;
+  appfw::UiFormHandle* m_uiForm = nullptr;
   bool m_available = false;
   bool m_visible = false;
 };

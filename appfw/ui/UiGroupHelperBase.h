@@ -6,7 +6,7 @@ namespace appfw {
 
 // Sits on a UI group's object and places the group's drawing at the group's depth. The form
 // manager adds one of the kind its field names to every group it creates.
-class UIGroupHelperBase : public engine::Component {
+class UiGroupHelperBase : public engine::Component {
  public:
   // The group's depth changed (also called once right after the group is created).
   virtual void SetDepth(int depth) = 0;

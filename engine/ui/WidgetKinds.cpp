@@ -1,4 +1,4 @@
-#include "engine/ui/UiKinds.h"
+#include "engine/ui/WidgetKinds.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
@@ -14,7 +14,7 @@
 
 namespace engine {
 
-void RegisterUiComponents() {
+void RegisterWidgetComponents() {
   static bool registered = false;
   if (registered) return;
   registered = true;
@@ -22,7 +22,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Canvas>("Canvas");
   ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
   ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
-  ComponentRegistry::Register<UiImage>("Image");
+  ComponentRegistry::Register<UiImage>("UiImage");
   ComponentRegistry::Register<Text>("Text");
   ComponentRegistry::Register<Slider>("Slider");
   ComponentRegistry::Register<Button>("Button");

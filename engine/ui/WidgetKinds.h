@@ -4,6 +4,6 @@ namespace engine {
 
 // Registers the UI widget kinds (rect transform, canvas, image, text, slider, button, ...).
 // Safe to call more than once.
-void RegisterUiComponents();
+void RegisterWidgetComponents();
 
 }  // namespace engine

@@ -1,20 +1,20 @@
 #pragma once
 
-// The UI form manager. Forms live in named groups (UIGroup) with depths; a form is opened by the
+// The UI form manager. Forms live in named groups (UiGroup) with depths; a form is opened by the
 // asset path of its template in a group and gets a serial id (1, 2, 3, ... in request order).
 // The template is loaded through the ResourceComponent and a copy placed under the group's
-// object; its root must carry a UIFormLogic. A closed form's instance is kept, deactivated, in a
+// object; its root must carry a UiFormLogic. A closed form's instance is kept, deactivated, in a
 // pool per asset and reused by the next open of the same asset. Results are announced on the
-// event bus (UIFormEvents.h) when one is registered. Main thread only.
+// event bus (UiFormEvents.h) when one is registered. Main thread only.
 //
 // Opening a form: OnInit (new instances only), the group puts it on top, OnOpen, the group
-// refreshes (UIGroup::Refresh), the success event. Closing: the group takes it out (OnCover and
+// refreshes (UiGroup::Refresh), the success event. Closing: the group takes it out (OnCover and
 // OnPause first if needed), OnClose, the group refreshes, the complete event, then OnRecycle and
 // the pool. Hooks may open, close and refocus forms, themselves included.
 //
-// Failures (unknown group, missing or broken template, no UIFormLogic on the template's root, no
+// Failures (unknown group, missing or broken template, no UiFormLogic on the template's root, no
 // resource component) are logged as errors naming the asset and the reason, and announced with
-// OpenUIFormFailureEventArgs; nothing is opened.
+// OpenUiFormFailureEventArgs; nothing is opened.
 
 #include <cstdint>
 #include <map>
@@ -36,20 +36,20 @@ class SceneObject;
 namespace appfw {
 
 struct Asset;
-class UIForm;
-class UIGroup;
+class UiFormHandle;
+class UiGroup;
 
 // One group the component creates at start: its name and depth.
-struct UIGroupConfig {
+struct UiGroupConfig {
   std::string name;
   std::int32_t depth = 0;
   void Reflect(engine::FieldVisitor& visitor);
 };
 
-class UIComponent final : public FrameworkComponent {
+class UiComponent final : public FrameworkComponent {
  public:
-  UIComponent();
-  ~UIComponent() override;
+  UiComponent();
+  ~UiComponent() override;
 
   int UpdateOrder() const override { return UpdateOrders::UI; }
   void Reflect(engine::FieldVisitor& visitor) override;
@@ -63,83 +63,83 @@ class UIComponent final : public FrameworkComponent {
 
   // Groups. A new group gets an object under the instance root (its name is the group's) with a
   // group helper of the configured kind. A name already used is refused (false, warning).
-  bool AddUIGroup(std::string_view uiGroupName, int depth = 0);
-  bool HasUIGroup(std::string_view uiGroupName) const;
+  bool AddUiGroup(std::string_view uiGroupName, int depth = 0);
+  bool HasUiGroup(std::string_view uiGroupName) const;
   // The group, or null; the component owns it.
-  UIGroup* GetUIGroup(std::string_view uiGroupName) const;
+  UiGroup* GetUiGroup(std::string_view uiGroupName) const;
   // Every group, in the order they were added.
-  std::vector<UIGroup*> GetAllUIGroups() const;
-  int UIGroupCount() const { return static_cast<int>(m_groups.size()); }
+  std::vector<UiGroup*> GetAllUiGroups() const;
+  int UiGroupCount() const { return static_cast<int>(m_groups.size()); }
 
   // Opens the template `uiFormAssetName` in the group: at once from the pool when an instance is
   // there, else after its load (`priority`: higher loads first). Returns the request's serial id,
   // also on failure.
-  int OpenUIForm(std::string_view uiFormAssetName, std::string_view uiGroupName, int priority = 0,
-                 bool pauseCoveredUIForm = false, UserData userData = {});
+  int OpenUiForm(std::string_view uiFormAssetName, std::string_view uiGroupName, int priority = 0,
+                 bool pauseCoveredUiForm = false, UserData userData = {});
 
   // Requests still waiting for their template.
-  bool IsLoadingUIForm(int serialId) const;
-  bool IsLoadingUIForm(std::string_view uiFormAssetName) const;
+  bool IsLoadingUiForm(int serialId) const;
+  bool IsLoadingUiForm(std::string_view uiFormAssetName) const;
   // Open forms (in some group).
-  bool HasUIForm(int serialId) const;
-  bool HasUIForm(std::string_view uiFormAssetName) const;
+  bool HasUiForm(int serialId) const;
+  bool HasUiForm(std::string_view uiFormAssetName) const;
   // The open form with this serial id / the first open form of this asset; null if none.
-  UIForm* GetUIForm(int serialId) const;
-  UIForm* GetUIForm(std::string_view uiFormAssetName) const;
-  std::vector<UIForm*> GetUIForms(std::string_view uiFormAssetName) const;
+  UiFormHandle* GetUiForm(int serialId) const;
+  UiFormHandle* GetUiForm(std::string_view uiFormAssetName) const;
+  std::vector<UiFormHandle*> GetUiForms(std::string_view uiFormAssetName) const;
   // Every open form, group by group (in the order the groups were added), top first.
-  std::vector<UIForm*> GetAllLoadedUIForms() const;
+  std::vector<UiFormHandle*> GetAllLoadedUiForms() const;
   // Serial ids of the requests still loading, in request order.
-  std::vector<int> GetAllLoadingUIFormSerialIds() const;
+  std::vector<int> GetAllLoadingUiFormSerialIds() const;
 
   // Closes the form with this serial id. A request still loading is cancelled: its template is
   // dropped when it arrives and no event is fired for it. An unknown id is a warning.
-  void CloseUIForm(int serialId, UserData userData = {});
+  void CloseUiForm(int serialId, UserData userData = {});
   // Closes an open form; a form that is not open (null, closing, closed) is a warning.
-  void CloseUIForm(UIForm* uiForm, UserData userData = {});
-  void CloseAllLoadedUIForms(const UserData& userData = {});
-  void CloseAllLoadingUIForms();
+  void CloseUiForm(UiFormHandle* uiForm, UserData userData = {});
+  void CloseAllLoadedUiForms(const UserData& userData = {});
+  void CloseAllLoadingUiForms();
 
   // Moves an open form to the top of its group, refreshes the group, then OnRefocus.
-  void RefocusUIForm(UIForm* uiForm, const UserData& userData = {});
+  void RefocusUiForm(UiFormHandle* uiForm, const UserData& userData = {});
 
   // Closed instances kept for reuse, of one asset / in total.
   int PooledCount(std::string_view uiFormAssetName) const;
   int PooledCount() const;
 
-  const std::string& UIGroupHelperTypeName() const { return m_uiGroupHelperTypeName; }
+  const std::string& UiGroupHelperTypeName() const { return m_uiGroupHelperTypeName; }
 
  private:
-  friend class UIForm;
+  friend class UiFormHandle;
 
   struct OpenRequest {
     int serialId = 0;
     std::string assetName;
     std::string groupName;
-    bool pauseCoveredUIForm = false;
+    bool pauseCoveredUiForm = false;
   };
 
   void OnLoadSuccess(const OpenRequest& request, const Asset& asset, float duration,
                      const UserData& userData);
   void OnLoadFailure(const OpenRequest& request, const std::string& message, const UserData& userData);
-  void OpenInstance(UIForm& form, const OpenRequest& request, UIGroup& group, bool isNewInstance,
+  void OpenInstance(UiFormHandle& form, const OpenRequest& request, UiGroup& group, bool isNewInstance,
                     float duration, const UserData& userData);
   void Fail(const OpenRequest& request, const std::string& reason, const UserData& userData);
-  void Recycle(UIForm& form);
-  UIForm* TakeFromPool(std::string_view uiFormAssetName);
+  void Recycle(UiFormHandle& form);
+  UiFormHandle* TakeFromPool(std::string_view uiFormAssetName);
   // Drops every reference to `form`, whose instance is going away.
-  void Forget(UIForm& form);
+  void Forget(UiFormHandle& form);
   void DetachAllForms();
 
-  std::vector<UIGroupConfig> m_uiGroups;
-  std::string m_uiGroupHelperTypeName = "DefaultUIGroupHelper";
+  std::vector<UiGroupConfig> m_uiGroups;
+  std::string m_uiGroupHelperTypeName = "DefaultUiGroupHelper";
   engine::Handle<engine::SceneObject> m_instanceRoot;
 
-  std::vector<std::unique_ptr<UIGroup>> m_groups;
+  std::vector<std::unique_ptr<UiGroup>> m_groups;
   std::map<int, std::string> m_loading;  // serial id -> asset path, of requests waiting for a template
   std::set<int> m_cancelled;             // requests closed while loading
-  std::unordered_map<std::string, std::vector<UIForm*>> m_pool;
-  std::vector<std::pair<engine::Handle<UIForm>, int>> m_updating;  // reused by Tick
+  std::unordered_map<std::string, std::vector<UiFormHandle*>> m_pool;
+  std::vector<std::pair<engine::Handle<UiFormHandle>, int>> m_updating;  // reused by Tick
   int m_serial = 0;
   bool m_isShutdown = false;
 };
