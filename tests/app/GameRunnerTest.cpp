@@ -37,7 +37,7 @@ TEST(GameRunner, ADisplayIsThereOnlyWhereAPlayerCouldSeeTheWindow) {
   DisplayEnvironment restore;
   struct Case {
     std::optional<std::string> display, wayland, driver;
-    bool available;
+    bool available{};
   };
   const Case cases[] = {
       {std::nullopt, std::nullopt, std::nullopt, false},

@@ -310,9 +310,10 @@ TEST_F(TimerManagerTest, ThrowingCallbackIsLoggedKeepsItsCallbackAndThePassGoesO
 
 TEST_F(TimerManagerTest, WarmPassAllocatesNothing) {
   int fired = 0;
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 10; ++i) {
     timers.Add(
         0.25f * static_cast<float>(i + 1), [&] { ++fired; }, false, 0);
+  }
   // A one-shot that re-adds itself every firing, going through the pool.
   std::function<void()> again;
   again = [&] { timers.Add(0.5f, again, false, 1); };

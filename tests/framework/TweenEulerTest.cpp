@@ -6,8 +6,6 @@
 namespace TovikFrameWork {
 namespace {
 
-using engine::Vec3;
-
 class TweenEulerTest : public tweentest::TweenWorld {};
 
 TEST_F(TweenEulerTest, BlendsTheAnglesAsPlainNumbersNotTheShortWayRound) {

@@ -6,8 +6,6 @@
 namespace TovikFrameWork {
 namespace {
 
-using engine::Vec3;
-
 class TweenScaleTest : public tweentest::TweenWorld {};
 
 TEST_F(TweenScaleTest, DefaultCurveIsTheStraightLineAndAnOvershootingCurvePassesTheTarget) {

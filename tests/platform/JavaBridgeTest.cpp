@@ -80,6 +80,7 @@ TEST(JavaBridge, MessagesPostedFromOtherThreadsWhileTheMainThreadPumpsAllArriveI
     received[std::stoul(m.substr(0, colon))].push_back(std::stoi(m.substr(colon + 1)));
   });
   std::vector<std::thread> senders;
+  senders.reserve(Senders);
   for (int t = 0; t < Senders; ++t) {
     senders.emplace_back([&bridge, t] {
       for (int i = 0; i < PerSender; ++i) bridge.Post("R", "Op", std::to_string(t) + ":" + std::to_string(i));
@@ -87,13 +88,13 @@ TEST(JavaBridge, MessagesPostedFromOtherThreadsWhileTheMainThreadPumpsAllArriveI
   }
   // Pumped while the senders run, as frames go on while Java threads answer.
   std::size_t delivered = 0;
-  for (int pump = 0; pump < 1000000 && delivered < std::size_t{Senders * PerSender}; ++pump) {
+  for (int pump = 0; pump < 1000000 && delivered < std::size_t{Senders} * PerSender; ++pump) {
     delivered += bridge.Pump();
     std::this_thread::yield();
   }
   for (std::thread& sender : senders) sender.join();
   delivered += bridge.Pump();
-  EXPECT_EQ(delivered, std::size_t{Senders * PerSender});
+  EXPECT_EQ(delivered, std::size_t{Senders} * PerSender);
   std::vector<int> inOrder(PerSender);
   for (int i = 0; i < PerSender; ++i) inOrder[i] = i;
   for (int t = 0; t < Senders; ++t) EXPECT_EQ(received[t], inOrder) << "sender " << t;

@@ -144,7 +144,7 @@ TEST(PlatformPath, DesktopBuildsAskForTheAndroidDirectory) {
 
 TEST(PlatformPath, FormatsTheCheckUrl) {
   struct Case {
-    const char* format;
+    const char* format{};
     std::optional<std::string> expected;
   };
   const Case cases[] = {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -27,7 +28,7 @@ class TimerTest : public ::testing::Test {
  protected:
   // Runs frames of `Frame` seconds until `seconds` of real time have passed.
   void Run(float seconds) {
-    const int frames = static_cast<int>(seconds / Frame + 0.5f);
+    const int frames = static_cast<int>(std::lround(seconds / Frame));
     testsupport::RunFrames(*m_world, frames, Frame);
   }
   std::unique_ptr<engine::World> m_world = std::make_unique<engine::World>();

@@ -203,7 +203,7 @@ TEST_F(EventComponentTest, HandlerIdentity) {
   const auto sameLambdaAgain = EventHandler::Of([&calls](const EventSender&, GameEventArgs&) { ++calls; });
   struct Case {
     EventHandler a, b;
-    bool equal;
+    bool equal{};
   };
   const Case cases[] = {
       {first.Handler(), first.Handler(), true},    // a binding made twice

@@ -41,7 +41,7 @@ struct Damage {
 class PackFileTest : public ::testing::Test {
  protected:
   fs::path Write(const std::string& bytes) {
-    const fs::path file = m_dir.Path() / "Resources.pack";
+    fs::path file = m_dir.Path() / "Resources.pack";
     EXPECT_TRUE(engine::ReplaceFile(file, bytes));
     return file;
   }
@@ -158,8 +158,8 @@ TEST_F(PackageModeTest, LoadsInFlightWhenThePackageArrivesEachCompleteOnce) {
   m_resource->SetPackagePath(file.string());
 
   constexpr int PerSide = 30;
-  std::vector<int> calls(2 * PerSide, 0);
-  std::vector<std::string> texts(2 * PerSide);
+  std::vector<int> calls(std::size_t{2} * PerSide, 0);
+  std::vector<std::string> texts(std::size_t{2} * PerSide);
   const auto load = [&](int index) {
     appfw::LoadAssetCallbacks callbacks;
     callbacks.success = [&, index](const std::string&, const appfw::Asset& asset, float,

@@ -57,6 +57,7 @@ TEST(MixerAudioOutput, ShortClipEndsByItselfAndChannelsGrowWithVoices) {
   const engine::ClipHandle loopClip = output->LoadClip("hum", audiotest::MakeWav(0.2)).clip;
   // More loops than the mixer starts with: every one keeps a voice of its own.
   std::vector<engine::VoiceId> loops;
+  loops.reserve(12);
   for (int i = 0; i < 12; ++i) loops.push_back(output->Play(loopClip, looping));
   for (engine::VoiceId voice : loops) EXPECT_TRUE(output->IsPlaying(voice));
 

@@ -14,7 +14,7 @@ Color Bytes(int r, int g, int b, int a = 255) {
 
 TEST(HtmlColor, AcceptsTheFourHexForms) {
   struct Case {
-    const char* text;
+    const char* text{};
     Color expected;
   };
   const Case cases[] = {

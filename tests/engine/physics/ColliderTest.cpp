@@ -89,12 +89,12 @@ namespace {
 
 // Where a ray along -x from far out meets a collider on an object at the origin.
 struct ShapeCase {
-  const char* name;
-  engine::Collider::Shape shape;
+  const char* name{};
+  engine::Collider::Shape shape{};
   engine::Vec3 scale;
   engine::Vec3 center;
-  int direction;  // capsules
-  float hitX;
+  int direction{};  // capsules
+  float hitX{};
 };
 
 TEST(Collider, ShapesTakeTheirObjectsScaleAndCenter) {

@@ -27,7 +27,7 @@ struct Figure {
     for (float side : {-1.0f, 1.0f}) {
       SceneObject* parent = spine;
       for (int segment = 0; segment < 2; ++segment) {
-        const Vec3 position = at + Vec3{side * (0.75f + segment * 1.0f), 0.25f, 0};
+        const Vec3 position = at + Vec3{side * (0.75f + static_cast<float>(segment)), 0.25f, 0};
         SceneObject& limb = s.Box("Limb", position, Motion::Dynamic, false, {0.9f, 0.3f, 0.3f});
         auto& joint = limb.AddComponent<CharacterJoint>();
         joint.SetConnectedBody(&PhysicsScene::Body(*parent));

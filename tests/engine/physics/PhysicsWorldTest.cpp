@@ -370,8 +370,10 @@ TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
   PhysicsScene s;
   s.Physics().SetGravity({0, -9.81f, 0});
   s.Box("Ground", {0, -0.5f, 0}, Motion::Static, false, {40, 1, 40});
-  for (int i = 0; i < 20; ++i) s.Box("Coin" + std::to_string(i), {0, 0.5f, 1.0f * i}, Motion::Static, true);
-  for (int i = 0; i < 5; ++i) s.Box("Crate" + std::to_string(i), {3, 0.5f + 1.0f * i, 0}, Motion::Dynamic);
+  for (int i = 0; i < 20; ++i)
+    s.Box("Coin" + std::to_string(i), {0, 0.5f, static_cast<float>(i)}, Motion::Static, true);
+  for (int i = 0; i < 5; ++i)
+    s.Box("Crate" + std::to_string(i), {3, 0.5f + static_cast<float>(i), 0}, Motion::Dynamic);
   SceneObject& runner = s.Ball("Runner", {0, 0.5f, -2}, Motion::Kinematic, true);
   // Fast enough to be swept through the coins each step; it overtakes the runner on the way.
   SceneObject& dash = s.Ball("Dash", {0, 0.5f, -30}, Motion::Dynamic, false, 0.1f);
@@ -389,7 +391,7 @@ TEST(PhysicsWorld, WarmStepWithContactsAllocatesNothing) {
     PhysicsScene::Body(dash).SetPosition({0, 0.5f, -30});
     PhysicsScene::Body(dash).SetVelocity({0, 0, 40});
     for (int i = 0; i < 100; ++i) {
-      runner.GetTransform().SetPosition({0, 0.5f, -2.0f + 0.2f * i});
+      runner.GetTransform().SetPosition({0, 0.5f, -2.0f + 0.2f * static_cast<float>(i)});
       physics.FixedStep(engine::Time::FixedDeltaTime());
     }
   };

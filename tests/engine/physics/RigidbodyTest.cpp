@@ -118,13 +118,14 @@ TEST(Rigidbody, WallPiecesStandWhileKinematicAndFallOnceReleased) {
   std::vector<SceneObject*> pieces;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      pieces.push_back(
-          &s.Box("Piece", {column - 1.0f, 2.5f + row, 0}, Motion::Kinematic, false, {1, 1, 1}, &wall));
+      pieces.push_back(&s.Box("Piece", {static_cast<float>(column) - 1.0f, 2.5f + static_cast<float>(row), 0},
+                              Motion::Kinematic, false, {1, 1, 1}, &wall));
     }
   }
   s.Steps(50);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    EXPECT_FLOAT_EQ(pieces[i]->GetTransform().Position().y, 2.5f + static_cast<float>(i / 3))
+    EXPECT_FLOAT_EQ(pieces[i]->GetTransform().Position().y,
+                    2.5f + static_cast<float>(i / 3))  // NOLINT(bugprone-integer-division): the row
         << "piece " << i;
   }
   for (SceneObject* piece : pieces) {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // Sets or clears an environment variable for one test and puts the old value back afterwards.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old;
     Apply(value);
   }

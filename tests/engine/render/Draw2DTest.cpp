@@ -40,11 +40,12 @@ class Draw2DTest : public rendertest::RenderFixture {
   // Pixels inside / outside `r` that are not the background.
   static void CountInk(const Image& frame, const Rect& r, int& inside, int& outside) {
     inside = outside = 0;
-    for (int y = 0; y < frame.height; ++y)
+    for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         if (IsClear(At(frame, x, y))) continue;
         (r.Contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}) ? inside : outside) += 1;
       }
+    }
   }
 };
 
@@ -78,9 +79,10 @@ TEST_F(Draw2DTest, TextOfTheLevelCaptionInksOnlyInsideItsRect) {
   EXPECT_EQ(outside, 0);
   // Centred: ink on both sides of the rect's middle, none at its far edges.
   int leftInk = 0, rightInk = 0;
-  for (int y = 300; y < 420; ++y)
+  for (int y = 300; y < 420; ++y) {
     for (int x = 60; x < 480; ++x)
       if (!IsClear(At(frame, x, y))) (x < 270 ? leftInk : rightInk) += 1;
+  }
   EXPECT_GT(leftInk, 100);
   EXPECT_GT(rightInk, 100);
 }
@@ -90,7 +92,7 @@ TEST_F(Draw2DTest, AlignmentPlacesTextInTheRect) {
   ASSERT_NE(font, nullptr);
   const Rect rect{0, 0, 540, 960};
   struct Case {
-    engine::TextAlignment alignment;
+    engine::TextAlignment alignment{};
     Rect region;  // where the ink must be
   };
   const Case cases[] = {

@@ -11,7 +11,7 @@ using engine::Mesh;
 using engine::Vec3;
 
 struct BuiltinCase {
-  const char* name;
+  const char* name{};
   Vec3 min;
   Vec3 max;
 };

@@ -13,7 +13,7 @@ int CountYellow(const engine::Image& frame, int& minX, int& maxX) {
   int count = 0;
   minX = frame.width;
   maxX = -1;
-  for (int y = 0; y < frame.height; ++y)
+  for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       const rendertest::Rgba p = At(frame, x, y);
       if (p.r > 200 && p.g > 200 && p.b < 60) {
@@ -22,6 +22,7 @@ int CountYellow(const engine::Image& frame, int& minX, int& maxX) {
         maxX = std::max(maxX, x);
       }
     }
+  }
   return count;
 }
 

@@ -16,7 +16,7 @@ using uitest::ExpectRect;
 class RectTransformTest : public uitest::UiFixture {};
 
 struct LayoutCase {
-  const char* name;
+  const char* name{};
   Vec2 anchorMin;
   Vec2 anchorMax;
   Vec2 pivot;
@@ -62,8 +62,8 @@ TEST_F(RectTransformTest, NestedRectanglesFollowTheirParentsRectangleAndScale) {
 
 TEST_F(RectTransformTest, ScalerMapsTheReferenceResolutionOntoTheScreen) {
   struct ScreenCase {
-    int width;
-    int height;
+    int width{};
+    int height{};
     UiRect expected;
   };
   // A 200 × 100 box 20 units in from the top-left corner of the canvas.
@@ -83,8 +83,8 @@ TEST_F(RectTransformTest, ScalerMapsTheReferenceResolutionOntoTheScreen) {
 TEST(CanvasScaler, ScaleFactorBlendsWidthAndHeightInLogSpace) {
   struct FactorCase {
     Vec2 screen;
-    float match;
-    float expected;
+    float match{};
+    float expected{};
   };
   const FactorCase cases[] = {
       {{540, 960}, 0.0f, 0.5f},       {{540, 960}, 1.0f, 0.5f},      {{1080, 1920}, 0.5f, 1.0f},

@@ -83,11 +83,12 @@ class UiDrawTest : public rendertest::RenderFixture {
   // Pixels anywhere outside `box` that are not the background.
   static int InkOutside(const Image& frame, PixelBox box) {
     int n = 0;
-    for (int y = 0; y < frame.height; ++y)
+    for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const bool inside = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
         if (!inside && !IsBackground(At(frame, x, y))) ++n;
       }
+    }
     return n;
   }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-using engine::SceneObject;
-
 using engine::UiImage;
 using engine::UiVertex;
 using engine::Vec2;
@@ -56,12 +54,12 @@ Shape Measure(const std::vector<UiVertex>& vertices) {
 }
 
 struct FillCase {
-  const char* name;
-  UiImage::FillMethod method;
-  int origin;
-  float amount;
-  bool clockwise;
-  float area;
+  const char* name{};
+  UiImage::FillMethod method{};
+  int origin{};
+  float amount{};
+  bool clockwise{};
+  float area{};
   Vec2 lo;
   Vec2 hi;
 };
@@ -152,7 +150,7 @@ TEST_F(UiImageTest, NativeSizeIsTheSpritesPixelSize) {
   engine::Image picture;
   picture.width = 64;
   picture.height = 32;
-  picture.rgba.assign(64 * 32 * 4, 255);
+  picture.rgba.assign(std::size_t{64} * 32 * 4, 255);
   const auto file = dir.Path() / "tip.png";
   ASSERT_TRUE(engine::WritePng(file, picture));
 

@@ -246,7 +246,7 @@ TEST_F(ParticleEmitterTest, GravityAndSimulationSpace) {
   Run(1);
   // Velocity gains g·dt each step before the particle moves by it.
   const float g = ParticleEmitter::Gravity * 2.0f;
-  const float expected = -g * Frame * Frame * static_cast<float>((steps + 1) * (steps + 2) / 2);
+  const float expected = -g * Frame * Frame * static_cast<float>((steps + 1) * (steps + 2)) / 2.0f;
   ASSERT_EQ(falling.ParticleCount(), 1);
   EXPECT_NEAR(falling.Particles()[0].position.y, expected, 1e-3);
   ASSERT_EQ(carried.ParticleCount(), 1);

@@ -22,7 +22,7 @@ class BrindlePackTest : public restest::ResourceWorld {
  protected:
   // A copy of the fixture assets that the test may pack and then take away.
   fs::path CopyAssets() {
-    const fs::path copy = m_work.Path() / "assets";
+    fs::path copy = m_work.Path() / "assets";
     fs::copy(restest::FixtureAssets(), copy, fs::copy_options::recursive);
     return copy;
   }
