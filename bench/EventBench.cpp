@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "appfw/base/ReferencePool.h"
+#include "appfw/event/EventArgs.h"
 #include "appfw/event/EventComponent.h"
 #include "tests/support/AllocCounter.h"
 
@@ -17,20 +18,24 @@ using appfw::EventHandler;
 using appfw::EventSender;
 using appfw::GameEventArgs;
 
-class GoldEventArgs final : public GameEventArgs {
+class GoldEventArgs final : public appfw::EventArgs<GoldEventArgs> {
  public:
   static inline const int EventId = appfw::EventIds::Allocate("bench.GoldEventArgs");
-  int Id() const override { return EventId; }
-  void Clear() override { gold = 0; }
   int gold = 0;
+
+ private:
+  friend EventArgs;
+  void Set(int value) { gold = value; }
 };
 
-class ScoreEventArgs final : public GameEventArgs {
+class ScoreEventArgs final : public appfw::EventArgs<ScoreEventArgs> {
  public:
   static inline const int EventId = appfw::EventIds::Allocate("bench.ScoreEventArgs");
-  int Id() const override { return EventId; }
-  void Clear() override { score = 0; }
   int score = 0;
+
+ private:
+  friend EventArgs;
+  void Set(int value) { score = value; }
 };
 
 struct Sink {
@@ -48,13 +53,9 @@ constexpr int EventsPerUpdate = 1000;
 void FireAndDeliver(EventComponent& bus) {
   for (int i = 0; i < EventsPerUpdate; ++i) {
     if (i % 2 == 0) {
-      auto* args = appfw::ReferencePool::Acquire<GoldEventArgs>();
-      args->gold = 1;
-      bus.Fire(GoldEventArgs::EventId, args);
+      bus.Fire(GoldEventArgs::EventId, GoldEventArgs::Create(1));
     } else {
-      auto* args = appfw::ReferencePool::Acquire<ScoreEventArgs>();
-      args->score = 500;
-      bus.Fire(ScoreEventArgs::EventId, args);
+      bus.Fire(ScoreEventArgs::EventId, ScoreEventArgs::Create(500));
     }
   }
   bus.Deliver();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appfw/base/ReferencePool.h"
+#include "appfw/event/EventArgs.h"
 #include "appfw/event/EventComponent.h"
 #include "engine/core/Log.h"
 #include "tests/support/AllocCounter.h"
@@ -17,32 +18,26 @@ using appfw::EventSender;
 using appfw::GameEventArgs;
 using appfw::ReferencePool;
 
-// Two event classes of the shape the game's events have: an id from the shared table, a payload,
-// and Clear putting the payload back to empty.
-class AlphaEventArgs final : public GameEventArgs {
+// Two event classes of the shape the game's events have: an id from the shared table and a
+// payload, which Clear puts back to empty.
+class AlphaEventArgs final : public appfw::EventArgs<AlphaEventArgs> {
  public:
   static inline const int EventId = appfw::EventIds::Allocate("tests.AlphaEventArgs");
-  int Id() const override { return EventId; }
-  void Clear() override { value = 0; }
-  static AlphaEventArgs* Create(int v) {
-    auto* args = ReferencePool::Acquire<AlphaEventArgs>();
-    args->value = v;
-    return args;
-  }
   int value = 0;
+
+ private:
+  friend EventArgs;
+  void Set(int v) { value = v; }
 };
 
-class BetaEventArgs final : public GameEventArgs {
+class BetaEventArgs final : public appfw::EventArgs<BetaEventArgs> {
  public:
   static inline const int EventId = appfw::EventIds::Allocate("tests.BetaEventArgs");
-  int Id() const override { return EventId; }
-  void Clear() override { value = 0; }
-  static BetaEventArgs* Create(int v) {
-    auto* args = ReferencePool::Acquire<BetaEventArgs>();
-    args->value = v;
-    return args;
-  }
   int value = 0;
+
+ private:
+  friend EventArgs;
+  void Set(int v) { value = v; }
 };
 
 int ValueOf(const GameEventArgs& args) {
