@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "appfw/ui/UIComponent.h"
-#include "appfw/ui/UIForm.h"
+#include "appfw/ui/UiComponent.h"
+#include "appfw/ui/UiFormHandle.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -69,8 +69,8 @@ class PlayerInputViewTest : public ::testing::Test {
                                      appfw::UserData(static_cast<Brindle::Entity_Player*>(m_player)));
     ASSERT_TRUE(serialId.has_value());
     ASSERT_TRUE(testsupport::PumpUntil(
-        *m_world, [&] { return !Brindle::GameEntry::UI()->IsLoadingUIForm(*serialId); }));
-    appfw::UIForm* form = Brindle::GameEntry::UI()->GetUIForm(*serialId);
+        *m_world, [&] { return !Brindle::GameEntry::UI()->IsLoadingUiForm(*serialId); }));
+    appfw::UiFormHandle* form = Brindle::GameEntry::UI()->GetUiForm(*serialId);
     ASSERT_NE(form, nullptr);
     m_form = dynamic_cast<Brindle::PlayerInputView*>(form->Logic());
     ASSERT_NE(m_form, nullptr);
