@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,7 +25,6 @@
 #include "game/entities/Entity_Player.h"
 #include "game/flow/GameMaster.h"
 #include "game/movement/BattleCamera.h"
-#include "app/GameTypes.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/TempDir.h"
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "appfw/ui/UiComponent.h"
 #include "appfw/ui/UiFormHandle.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,6 @@
 #include "game/entities/EntityManager.h"
 #include "game/entities/Entity_Player.h"
 #include "shell/GameEntry.h"
-#include "app/GameTypes.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/PumpFrames.h"
 #include "tests/support/TempDir.h"
