@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/GameRunner.h"
+#include "app/GameSession.h"
 #include "appfw/sound/SoundComponent.h"
 #include "bench/CompareRun.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/World.h"
-#include "app/GameRunner.h"
-#include "app/GameSession.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/TempDir.h"
 

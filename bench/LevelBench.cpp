@@ -15,7 +15,7 @@
 #include <string>
 
 #include "appfw/event/EventComponent.h"
-#include "appfw/ui/UIComponent.h"
+#include "appfw/ui/UiComponent.h"
 #include "engine/scene/SceneObject.h"
 #include "game/effects/EffectManager.h"
 #include "game/entities/Entity_SausageHuman.h"
@@ -86,9 +86,9 @@ struct Activity {
     a.walls = player.BrokenWalls();
     a.score = player.CurLevelTotalScore;
     a.state = static_cast<int>(Brindle::GameMaster::Instance()->CurGameState());
-    const appfw::UIComponent* ui = Brindle::GameEntry::UI();
+    const appfw::UiComponent* ui = Brindle::GameEntry::UI();
     a.forms =
-        ui != nullptr ? ui->GetAllLoadingUIFormSerialIds().size() + ui->GetAllLoadedUIForms().size() : 0;
+        ui != nullptr ? ui->GetAllLoadingUiFormSerialIds().size() + ui->GetAllLoadedUiForms().size() : 0;
     a.shownGains = ShownGains();
     return a;
   }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRunner.h"
+#include "app/GameSession.h"
+#include "app/ScreenshotWriter.h"
 #include "appfw/datatable/DataTableComponent.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
@@ -26,9 +29,6 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "app/GameRunner.h"
-#include "app/GameSession.h"
-#include "app/ScreenshotWriter.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
 

@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "app/GameRunner.h"
+#include "app/GameSession.h"
+#include "app/ScreenshotWriter.h"
 #include "appfw/datatable/DataTableComponent.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
@@ -29,9 +32,6 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
-#include "app/GameRunner.h"
-#include "app/GameSession.h"
-#include "app/ScreenshotWriter.h"
 #include "tests/support/PumpFrames.h"
 
 namespace testsupport {

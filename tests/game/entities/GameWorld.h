@@ -23,8 +23,8 @@
 #include "appfw/datatable/DataTableComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
-#include "appfw/ui/UIComponent.h"
-#include "appfw/ui/UIFormLogic.h"
+#include "appfw/ui/UiComponent.h"
+#include "appfw/ui/UiFormLogic.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -50,11 +50,11 @@ namespace gametest {
 inline constexpr float FrameSeconds = 1.0f / 60.0f;
 
 // A stand-in of the result form that remembers the data it was last opened with.
-class RecordingSettleView : public appfw::UIFormLogic {
+class RecordingSettleView : public appfw::UiFormLogic {
  public:
   inline static std::shared_ptr<Brindle::SettleViewData> opened;
   void OnOpen(const appfw::UserData& userData) override {
-    UIFormLogic::OnOpen(userData);
+    UiFormLogic::OnOpen(userData);
     if (const auto* data = std::any_cast<std::shared_ptr<Brindle::SettleViewData>>(&userData)) opened = *data;
   }
 };
@@ -88,7 +88,7 @@ class GameWorld : public ::testing::Test {
     entry.AddComponent<appfw::ResourceComponent>();
     m_tables = &entry.AddComponent<appfw::DataTableComponent>();
     // Its default groups ("Default", "Root", "Popup") hold the player's input form and the result form.
-    entry.AddComponent<appfw::UIComponent>();
+    entry.AddComponent<appfw::UiComponent>();
     AddServices(entry);
     m_battle = &m_world->CreateScene("Main");
     Frame();

@@ -7,8 +7,8 @@
 
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
-#include "appfw/ui/UIComponent.h"
-#include "appfw/ui/UIFormLogic.h"
+#include "appfw/ui/UiComponent.h"
+#include "appfw/ui/UiFormLogic.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
@@ -213,9 +213,9 @@ TEST_F(LevelManagerTest, TheResultFormOpensAfterTheWinOrFailDelayWithTheCrashCal
   // Delays in frames of 1/60 s: 0.5 s is 30 frames, 1 s 60.
   for (const Case c : {Case{true, 0.5f, 1.0f}, Case{false, 1.0f, 0.5f}}) {
     SCOPED_TRACE(c.isWin ? "won" : "failed");
-    appfw::UIComponent* ui = Brindle::GameEntry::UI();
+    appfw::UiComponent* ui = Brindle::GameEntry::UI();
     const std::string form = "Assets/Project/UI/UIPrefabs/Settle/SettleView.prefab";
-    if (appfw::UIForm* open = ui->GetUIForm(form)) ui->CloseUIForm(open);
+    if (appfw::UiFormHandle* open = ui->GetUiForm(form)) ui->CloseUiForm(open);
     gametest::RecordingSettleView::opened = nullptr;
     Tuning().SettleWinShowTime = c.winDelay;
     Tuning().SettleFailShowTime = c.failDelay;
@@ -228,9 +228,9 @@ TEST_F(LevelManagerTest, TheResultFormOpensAfterTheWinOrFailDelayWithTheCrashCal
           false, [&reborn] { ++reborn; }, [&restart] { ++restart; });
     }
     Frame(27);
-    EXPECT_FALSE(ui->IsLoadingUIForm(form) || ui->HasUIForm(form)) << "too early";
+    EXPECT_FALSE(ui->IsLoadingUiForm(form) || ui->HasUiForm(form)) << "too early";
     Frame(6);
-    EXPECT_TRUE(ui->IsLoadingUIForm(form) || ui->HasUIForm(form)) << "0.55 s later";
+    EXPECT_TRUE(ui->IsLoadingUiForm(form) || ui->HasUiForm(form)) << "0.55 s later";
     ASSERT_TRUE(PumpUntil([] { return gametest::RecordingSettleView::opened != nullptr; }));
     const SettleViewData& data = *gametest::RecordingSettleView::opened;
     EXPECT_EQ(data.isWin, c.isWin);

@@ -395,7 +395,7 @@ class SteeringRunTest : public MoveControllerTest {
     GameWorld::Frame();  // the counter starts
     // The player opens its input form when it starts; it is in place before anything is measured.
     ASSERT_TRUE(PumpUntil([] {
-      return Brindle::GameEntry::UI()->HasUIForm("Assets/Project/UI/UIPrefabs/Root/PlayerInputView.prefab");
+      return Brindle::GameEntry::UI()->HasUiForm("Assets/Project/UI/UIPrefabs/Root/PlayerInputView.prefab");
     }));
     m_world->AddSystem(m_input);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Document.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/TemplateLibrary.h"
 #include "game/effects/GenerateEndScore.h"
 #include "game/flow/LevelController.h"
-#include "app/GameTypes.h"
 #include "tests/support/TempDir.h"
 #include "tools/level/LevelTool.h"
 #include "tools/tables/TablesTool.h"
