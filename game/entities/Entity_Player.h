@@ -115,8 +115,11 @@ class Entity_Player : public BaseEntity {  // NOLINT(readability-identifier-nami
   // Starts a timed runaway phase of RocketBuffTime.
   void StartTimedRunaway();
 
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   engine::Handle<engine::SceneObject> tail;
   engine::Handle<engine::SceneObject> tailEffect;
+  // NOLINTEND(readability-identifier-naming)
   engine::Handle<TovikFrameWork::TweenEuler> SportTween;  // NOLINT(readability-identifier-naming)
   std::vector<engine::Handle<Entity_SausageHuman>> m_sausages;
   std::vector<engine::Handle<Entity_Wall>> m_walls;

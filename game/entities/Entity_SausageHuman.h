@@ -64,9 +64,12 @@ class Entity_SausageHuman : public BaseEntity {  // NOLINT(readability-identifie
   std::int32_t TimerId() const { return timerId; }
 
  private:
+  // The game's own names, kept as they are.
+  // NOLINTBEGIN(readability-identifier-naming)
   engine::Handle<engine::SceneObject> emoji;
   bool isRun = false;
   std::int32_t timerId = 0;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace Brindle

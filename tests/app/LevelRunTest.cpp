@@ -126,10 +126,11 @@ TEST(LevelRun, ScreenshotsShowTheStackedHumansTheCrazyRunAndTheSprint) {
     level.Play(Level1Script, 1800, &renderer, &due);
   }
   // KEEP_SHOTS=DIR keeps the pictures for a look.
-  if (const char* keep = std::getenv("KEEP_SHOTS"))
+  if (const char* keep = std::getenv("KEEP_SHOTS")) {
     std::filesystem::copy(
         shots.Path(), keep,
         std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  }
   // Three humans on the back; the rocket's crazy run between the walls; the flight over the blocks.
   const char* moments[] = {"frame-000780.png", "frame-001080.png", "frame-001560.png"};
   std::vector<engine::Image> pictures;

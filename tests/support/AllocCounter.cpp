@@ -113,7 +113,7 @@ std::atomic<bool> g_resolving{false};
 
 // dlsym may allocate (its error buffer) while the real functions are being looked up; those few
 // blocks come from here and are never given back. Each carries its size in front, for realloc.
-constexpr std::size_t BootstrapBytes = 64 * 1024;
+constexpr std::size_t BootstrapBytes = std::size_t{64} * 1024;
 constexpr std::size_t BootstrapHeader = 16;
 alignas(16) unsigned char g_bootstrap[BootstrapBytes];
 std::atomic<std::size_t> g_bootstrapUsed{0};

@@ -46,7 +46,7 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 class LevelRun {
  public:
   // Plays the start-up in `dataDir` (a fresh folder) with the game's random numbers seeded.
-  explicit LevelRun(const std::filesystem::path& dataDir, Brindle::RunSettings settings = {},
+  explicit LevelRun(const std::filesystem::path& dataDir, const Brindle::RunSettings& settings = {},
                     std::uint64_t seed = 7) {
     engine::Paths::SetPersistentDataDir(dataDir);
     Reset();

@@ -42,7 +42,7 @@ constexpr const char* PlayerScene = R"({"objects": [
   {"name": "SceneEffects", "components": [{"kind": "SceneEffectController", "SpeedUpEffect": {"ref": "SpeedLines"}}]},
   {"name": "SpeedLines", "components": [{"kind": "ParticleEmitter", "playOnAwake": false}]}]})";
 
-class Entity_PlayerTest : public gametest::GameWorld {
+class EntityPlayerTest : public gametest::GameWorld {
  protected:
   void SetUp() override {
     GameWorld::SetUp();
@@ -116,7 +116,7 @@ class Entity_PlayerTest : public gametest::GameWorld {
   std::vector<std::string> m_events;
 };
 
-TEST_F(Entity_PlayerTest, KillsRaiseTheSpeedLevelUntilTheThirdTurnsCrazyModeOnForGood) {
+TEST_F(EntityPlayerTest, KillsRaiseTheSpeedLevelUntilTheThirdTurnsCrazyModeOnForGood) {
   EXPECT_FLOAT_EQ(Speed(), 10.0f) << "a run starts at the base speed";
   EXPECT_FLOAT_EQ(m_camera->TargetPos, CameraDistanceOf(1)) << "camera level 1 once running";
   struct Step {
@@ -138,7 +138,7 @@ TEST_F(Entity_PlayerTest, KillsRaiseTheSpeedLevelUntilTheThirdTurnsCrazyModeOnFo
                                                 "buff(1,0,0)", "kill", "count"}));
 }
 
-TEST_F(Entity_PlayerTest, TheSpeedUpLinesStartWhenTheCarriedCountReachesTheirNumberOnly) {
+TEST_F(EntityPlayerTest, TheSpeedUpLinesStartWhenTheCarriedCountReachesTheirNumberOnly) {
   auto* lines = m_world->Find("SpeedLines")->GetComponent<engine::ParticleEmitter>();
   Kill();
   EXPECT_FALSE(lines->IsEmitting());
@@ -152,7 +152,7 @@ TEST_F(Entity_PlayerTest, TheSpeedUpLinesStartWhenTheCarriedCountReachesTheirNum
   EXPECT_FALSE(lines->IsEmitting()) << "a reset stops them";
 }
 
-TEST_F(Entity_PlayerTest, ARocketRunsAtTheRunawayLevelForItsTimeThenTheCarriedCountDecides) {
+TEST_F(EntityPlayerTest, ARocketRunsAtTheRunawayLevelForItsTimeThenTheCarriedCountDecides) {
   struct Case {
     int killsDuring;
     float speedAfter;
@@ -184,7 +184,7 @@ TEST_F(Entity_PlayerTest, ARocketRunsAtTheRunawayLevelForItsTimeThenTheCarriedCo
   }
 }
 
-TEST_F(Entity_PlayerTest, AFireRingOnlyShowsItsScoreARocketAlsoAddsIt) {
+TEST_F(EntityPlayerTest, AFireRingOnlyShowsItsScoreARocketAlsoAddsIt) {
   auto& ring = Spawn("Entity/FireRing", Aside());
   m_player->OnTrigger(&ring);
   Frame();
@@ -195,7 +195,7 @@ TEST_F(Entity_PlayerTest, AFireRingOnlyShowsItsScoreARocketAlsoAddsIt) {
   EXPECT_FLOAT_EQ(m_player->CurLevelTotalScore, 500.0f);
 }
 
-TEST_F(Entity_PlayerTest, ACrazyWallBreaksAndCountsACrashStopsTheRunUntilTheReviveBreaksIt) {
+TEST_F(EntityPlayerTest, ACrazyWallBreaksAndCountsACrashStopsTheRunUntilTheReviveBreaksIt) {
   auto& broken = Spawn<Brindle::Entity_Wall>("Entity/Wall", Aside());
   m_player->EnterRunaway();
   m_player->OnTrigger(&broken);
@@ -232,7 +232,7 @@ TEST_F(Entity_PlayerTest, ACrazyWallBreaksAndCountsACrashStopsTheRunUntilTheRevi
   EXPECT_EQ(m_player->moveController.velocity, (Vec3{0, 0, 0}));
 }
 
-TEST_F(Entity_PlayerTest, HumansHangAboveTheTailAtTheDepthTheyWereTakenAt) {
+TEST_F(EntityPlayerTest, HumansHangAboveTheTailAtTheDepthTheyWereTakenAt) {
   const SceneObject* tail = m_player->Owner().FindChild("Tail");
   ASSERT_NE(tail, nullptr);
   const Vec3 tailAt = tail->GetTransform().LocalPosition();
@@ -267,7 +267,7 @@ TEST_F(Entity_PlayerTest, HumansHangAboveTheTailAtTheDepthTheyWereTakenAt) {
   }
 }
 
-TEST_F(Entity_PlayerTest, TheFinishScoresHumansAndWallsAndFliesTheSprintOnItsCurves) {
+TEST_F(EntityPlayerTest, TheFinishScoresHumansAndWallsAndFliesTheSprintOnItsCurves) {
   auto& game = Tuning();
   game.PlayerBaseScore = 50.0f;
   game.KillScore = {{1001, 10}, {1, 20}};
@@ -302,7 +302,7 @@ TEST_F(Entity_PlayerTest, TheFinishScoresHumansAndWallsAndFliesTheSprintOnItsCur
   EXPECT_FLOAT_EQ(Speed(), 0.0f);
 }
 
-TEST_F(Entity_PlayerTest, ASprintWithoutTimeEndsAtOnceInsteadOfFlyingAtAnInfiniteSpeed) {
+TEST_F(EntityPlayerTest, ASprintWithoutTimeEndsAtOnceInsteadOfFlyingAtAnInfiniteSpeed) {
   Tuning().SprintTotalTime = 0.0f;
   engine::LogCapture log;
   m_player->OnTrigger(&Spawn("Entity/Finish", Aside()));
@@ -314,7 +314,7 @@ TEST_F(Entity_PlayerTest, ASprintWithoutTimeEndsAtOnceInsteadOfFlyingAtAnInfinit
   EXPECT_TRUE(std::isfinite(m_player->Position().z));
 }
 
-TEST_F(Entity_PlayerTest, AResetPutsThePlayerBackWithNothingCarriedAndTheCameraAtLevelZero) {
+TEST_F(EntityPlayerTest, AResetPutsThePlayerBackWithNothingCarriedAndTheCameraAtLevelZero) {
   const Vec3 birth = m_player->BirthPoint;
   Kill();
   m_player->EnterRunaway();

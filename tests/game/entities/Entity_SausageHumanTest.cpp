@@ -33,7 +33,7 @@ TovikFrameWork::GameSettings& Tuning() {
   return TovikFrameWork::GlobalSettings::Instance()->Game();
 }
 
-class Entity_SausageHumanTest : public gametest::GameWorld {
+class EntitySausageHumanTest : public gametest::GameWorld {
  protected:
   void SetUp() override {
     GameWorld::SetUp();
@@ -53,6 +53,7 @@ class Entity_SausageHumanTest : public gametest::GameWorld {
     std::vector<Brindle::Entity_Coin*> coins;
     m_level->GetComponentsInChildren(coins);
     std::vector<SceneObject*> objects;
+    objects.reserve(coins.size());
     for (auto* coin : coins) objects.push_back(&coin->Owner());
     return objects;
   }
@@ -70,7 +71,7 @@ class Entity_SausageHumanTest : public gametest::GameWorld {
   Entity_SausageHuman* m_human = nullptr;
 };
 
-TEST_F(Entity_SausageHumanTest, RegisteredIdleAndRunsOnceThePlayerIsStrictlyInsideTheWarningDistance) {
+TEST_F(EntitySausageHumanTest, RegisteredIdleAndRunsOnceThePlayerIsStrictlyInsideTheWarningDistance) {
   Tuning().SausageHumanWarningSzie = 10.0f;
   SceneObject& emoji = *m_human->Owner().FindChild("Emoji");
   auto* animator = m_human->GetComponent<engine::Animator>();
@@ -109,7 +110,7 @@ TEST_F(Entity_SausageHumanTest, RegisteredIdleAndRunsOnceThePlayerIsStrictlyInsi
   EXPECT_EQ(animator->CurrentState(0), Entity_SausageHuman::IdleState) << "no second run started";
 }
 
-TEST_F(Entity_SausageHumanTest, DropsFiveCoinsOverTwoAndAHalfSecondsAndAKillEndsTheDrops) {
+TEST_F(EntitySausageHumanTest, DropsFiveCoinsOverTwoAndAHalfSecondsAndAKillEndsTheDrops) {
   StartRun();
   const Vec3 at = m_human->GetTransform().Position();
   Frame(27);  // 0.45 s into the run
@@ -132,7 +133,7 @@ TEST_F(Entity_SausageHumanTest, DropsFiveCoinsOverTwoAndAHalfSecondsAndAKillEnds
   EXPECT_EQ(Coins().size(), 5u);
 }
 
-TEST_F(Entity_SausageHumanTest, KillRemovesThePendingDropsAndTheDroppedCoinsStay) {
+TEST_F(EntitySausageHumanTest, KillRemovesThePendingDropsAndTheDroppedCoinsStay) {
   StartRun();
   Frame(66);  // 1.1 s: two coins out
   ASSERT_EQ(Coins().size(), 2u);
@@ -144,7 +145,7 @@ TEST_F(Entity_SausageHumanTest, KillRemovesThePendingDropsAndTheDroppedCoinsStay
   EXPECT_EQ(TovikFrameWork::TimerManager::Instance()->Find(m_human->TimerId()), nullptr);
 }
 
-TEST_F(Entity_SausageHumanTest, DisposalStopsTheDropsAndDestroysTheHuman) {
+TEST_F(EntitySausageHumanTest, DisposalStopsTheDropsAndDestroysTheHuman) {
   StartRun();
   const engine::Handle<Entity_SausageHuman> human(m_human);
   Brindle::EntityManager::Instance()->ClearEntity();
@@ -155,7 +156,7 @@ TEST_F(Entity_SausageHumanTest, DisposalStopsTheDropsAndDestroysTheHuman) {
   EXPECT_TRUE(Coins().empty());
 }
 
-TEST_F(Entity_SausageHumanTest, RagdollFreesTheLimbsButNeverTheOwnBodyOrTheNamedBones) {
+TEST_F(EntitySausageHumanTest, RagdollFreesTheLimbsButNeverTheOwnBodyOrTheNamedBones) {
   std::vector<engine::Rigidbody*> bodies;
   m_human->Owner().GetComponentsInChildren(bodies);
   std::vector<engine::Collider*> colliders;
@@ -194,7 +195,7 @@ TEST_F(Entity_SausageHumanTest, RagdollFreesTheLimbsButNeverTheOwnBodyOrTheNamed
   EXPECT_GT(head->GetTransform().Position().y, 1.0f);
 }
 
-TEST_F(Entity_SausageHumanTest, RagdollMassesFollowTheSeed) {
+TEST_F(EntitySausageHumanTest, RagdollMassesFollowTheSeed) {
   auto masses = [](Entity_SausageHuman& human) {
     engine::Random::Seed(42);
     human.SetRagdollState(true);
@@ -209,7 +210,7 @@ TEST_F(Entity_SausageHumanTest, RagdollMassesFollowTheSeed) {
   EXPECT_EQ(masses(*m_human), masses(*other.GetComponent<Entity_SausageHuman>()));
 }
 
-TEST_F(Entity_SausageHumanTest, RegistrationLeavesTheAnimatorsAsAuthored) {
+TEST_F(EntitySausageHumanTest, RegistrationLeavesTheAnimatorsAsAuthored) {
   // The ragdoll switch of registration runs before the motion controller gathers the animators,
   // so its request to enable them reaches none.
   SceneObject& other = Place(HumanPrefab);
@@ -221,7 +222,7 @@ TEST_F(Entity_SausageHumanTest, RegistrationLeavesTheAnimatorsAsAuthored) {
   ASSERT_EQ(human->motionController.Animators().size(), 1u);
 }
 
-TEST_F(Entity_SausageHumanTest, NoCoinIsDroppedWithoutACoinTemplateOrALevel) {
+TEST_F(EntitySausageHumanTest, NoCoinIsDroppedWithoutACoinTemplateOrALevel) {
   engine::LogCapture log;
   m_world->Destroy(*m_world->Find("Clones"));
   Frame();

@@ -85,8 +85,8 @@ class LevelControllerTest : public gametest::GameWorld {
 
 TEST_F(LevelControllerTest, StopsBlendAlongTheSegmentsOfTheLevel) {
   struct Case {
-    int distance;
-    float progress;
+    int distance = 0;
+    float progress = 0.0f;
     Color expected;
   };
   const Case cases[] = {

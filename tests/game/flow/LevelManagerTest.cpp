@@ -26,7 +26,6 @@ namespace {
 using Brindle::LevelManager;
 using Brindle::SettleViewData;
 using engine::LogLevel;
-using engine::SceneObject;
 using TovikFrameWork::GlobalSettings;
 
 // Three levels whose rows have the ids 11, 12 and 13, each with one wall; a level that is no

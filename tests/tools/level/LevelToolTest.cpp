@@ -66,9 +66,9 @@ TEST(LevelTool, BuildsTheItemsOfTheDescriptionIntoALevelTemplate) {
   EXPECT_NE(level->GetComponent<Brindle::LevelController>(), nullptr);
 
   struct Expected {
-    const char* name;
+    const char* name = nullptr;
     Vec3 position;
-    const char* entity;
+    const char* entity = nullptr;
   };
   const Expected items[] = {
       {"Human_1", {-2, 0, 30}, "Entity_SausageHuman"}, {"Human_2", {2.5f, 0, 30}, "Entity_SausageHuman"},
