@@ -167,7 +167,9 @@ TEST_F(IManagerTest, ManagerRegisteredDuringATickIsTickedInTheSamePass) {
 // Its ticks fail the way a failed settings store does.
 class ThrowingManager : public IManager<ThrowingManager> {
  public:
-  void OnUpdate() override { throw std::system_error(std::make_error_code(std::errc::read_only_file_system), "store"); }
+  void OnUpdate() override {
+    throw std::system_error(std::make_error_code(std::errc::read_only_file_system), "store");
+  }
   void OnFixedUpdate() override { throw std::runtime_error("fixed step failed"); }
 };
 
@@ -184,7 +186,8 @@ TEST_F(IManagerTest, ATickThatThrowsIsLoggedWithTheManagerAndTheOthersStillTick)
 
   EXPECT_EQ(g_events, (std::vector<std::string>{"tick Alpha", "fixed Alpha"}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ThrowingManager: OnUpdate threw: store"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ThrowingManager: OnFixedUpdate threw: fixed step failed"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "ThrowingManager: OnFixedUpdate threw: fixed step failed"));
   IManager<>::list.clear();
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
+#include "app/GameTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
-#include "app/GameTypes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
