@@ -6,10 +6,12 @@
 // recorded, so tests and headless runs can see what would have been heard.
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
@@ -21,19 +23,23 @@ enum class AudioRecordKind { Play, Stop, End, Pause, Resume, Volume };
 struct AudioRecord {
   AudioRecordKind kind = AudioRecordKind::Play;
   VoiceId voice = 0;
-  std::string clipName;
-  float volume = 0.0f;  // Play: the start volume; Volume: the new one
-  bool loop = false;    // Play only
-  float pitch = 1.0f;   // Play only
-  float pan = 0.0f;     // Play only
+  std::string_view clipName;  // lives as long as the output
+  float volume = 0.0f;        // Play: the start volume; Volume: the new one
+  bool loop = false;          // Play only
+  float pitch = 1.0f;         // Play only
+  float pan = 0.0f;           // Play only
 };
 
 class SilentAudioOutput final : public AudioOutput {
  public:
   // Clips used when the bytes give no length.
   static constexpr float DefaultClipSeconds = 1.0f;
-  // The oldest records are dropped beyond this many, so a long headless run stays small.
+  // Beyond this many records the older half is dropped, so a long headless run stays small. The
+  // room is taken once, with the first record: a headless frame that plays, fades or ends a sound
+  // then allocates nothing.
   static constexpr std::size_t RecordLimit = 10000;
+
+  SilentAudioOutput();
 
   std::string_view BackendName() const override { return "silent"; }
   LoadClipResult LoadClip(std::string_view name, std::string_view bytes) override;
@@ -48,7 +54,7 @@ class SilentAudioOutput final : public AudioOutput {
   void Update(float seconds) override;
 
   // What happened, oldest first. Natural ends are recorded as End.
-  const std::deque<AudioRecord>& Records() const { return m_records; }
+  const std::vector<AudioRecord>& Records() const { return m_records; }
   void ClearRecords() { m_records.clear(); }
   // The records of one kind, in order.
   std::vector<AudioRecord> RecordsOf(AudioRecordKind kind) const;
@@ -64,7 +70,7 @@ class SilentAudioOutput final : public AudioOutput {
 
  private:
   struct Clip {
-    std::string name;
+    std::string_view name;  // in m_names
     std::optional<float> length;
   };
   struct Voice {
@@ -73,12 +79,19 @@ class SilentAudioOutput final : public AudioOutput {
     float position = 0.0f;
     bool paused = false;
   };
-  void Record(AudioRecord record);
+  using Voices_ = std::vector<std::pair<VoiceId, Voice>>;
+  Voices_::iterator FindVoice(VoiceId voice);
+  Voices_::const_iterator FindVoice(VoiceId voice) const;
+  void Record(const AudioRecord& record);
   void End(VoiceId voice, AudioRecordKind kind);
 
+  // Every clip name ever loaded: records name their clip after it is unloaded.
+  std::unordered_set<std::string> m_names;
   std::unordered_map<ClipHandle, Clip> m_clips;
-  std::unordered_map<VoiceId, Voice> m_voices;
-  std::deque<AudioRecord> m_records;
+  // In the order they started (ids rise), so ends in one update are recorded in that order.
+  Voices_ m_voices;
+  std::vector<VoiceId> m_ended;  // Update's scratch list, kept for its room
+  std::vector<AudioRecord> m_records;
   ClipHandle m_nextClip = 1;
   VoiceId m_nextVoice = 1;
 };
