@@ -199,13 +199,20 @@ void PhysicsWorld::Impl::ApplyChanges(float seconds) {
   forceBodies.clear();
 
   if (orderDirty) {
+    // Parents first, bodies of one depth in their order of addition. Filled depth by depth
+    // rather than stable-sorted: the sort takes a buffer from the heap every time a ragdoll
+    // turns dynamic, and trees are only a few levels deep.
     dynamicOrder.clear();
+    if (dynamicOrder.capacity() < bodies.size()) dynamicOrder.reserve(bodies.size() * 2);
+    int deepest = -1;
     for (auto& b : bodies) {
-      if (b->inWorld && !b->component->IsKinematic()) dynamicOrder.push_back(b.get());
+      if (b->inWorld && !b->component->IsKinematic()) deepest = std::max(deepest, b->depth);
     }
-    std::stable_sort(
-        dynamicOrder.begin(), dynamicOrder.end(),
-        [](const Rigidbody::Native* x, const Rigidbody::Native* y) { return x->depth < y->depth; });
+    for (int depth = 0; depth <= deepest; ++depth) {
+      for (auto& b : bodies) {
+        if (b->depth == depth && b->inWorld && !b->component->IsKinematic()) dynamicOrder.push_back(b.get());
+      }
+    }
     orderDirty = false;
   }
   // Where the step finds each dynamic body (code's placements included): its motion from here is

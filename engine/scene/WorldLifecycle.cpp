@@ -42,8 +42,18 @@ void World::Reconcile(SceneObject& root) {
 }
 
 void World::Reconcile(std::span<SceneObject* const> roots) {
-  std::vector<Component*> components;
+  Registry& registry = *m_registry;
+  if (registry.reconcileLists.size() <= registry.reconcileDepth) registry.reconcileLists.emplace_back();
+  std::vector<Component*>& components = registry.reconcileLists[registry.reconcileDepth];
+  components.clear();
   for (SceneObject* root : roots) CollectTree(*root, components, true);
+  struct Level {
+    std::size_t& depth;
+    explicit Level(std::size_t& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+  } level(registry.reconcileDepth);
   ReconcileAll(components);
 }
 

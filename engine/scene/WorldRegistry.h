@@ -3,6 +3,7 @@
 // Private to the world: its lists of components by phase and of what dies at the end of the frame.
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/scene/World.h"
@@ -34,6 +35,11 @@ struct World::Registry {
   std::vector<HandleBase> pendingDestroys;  // objects and components, in the order destroyed
   std::vector<Scene*> pendingUnloads;
   std::uint64_t nextSerial = 1;
+  // Reconcile's snapshots, one per nesting level (a hook may change the tree and reconcile
+  // again), kept for their room so that showing or hiding an object allocates nothing once warm.
+  // A deque keeps the outer levels' lists in place when a deeper one is added.
+  std::deque<std::vector<Component*>> reconcileLists;
+  std::size_t reconcileDepth = 0;
 };
 
 }  // namespace engine
