@@ -87,6 +87,13 @@ std::optional<int> SoundExtension::PlaySound(appfw::SoundComponent* sound, std::
                           std::move(userData));
 }
 
+void SoundExtension::PreloadSounds(appfw::SoundComponent* sound,
+                                   std::span<const std::string_view> soundAssetNames) {
+  if (!HasService(sound)) return;
+  for (std::string_view name : soundAssetNames)
+    sound->PreloadSound(AssetUtil::GetSoundAsset(name), Constant::AssetPriority::SoundAsset);
+}
+
 std::optional<int> SoundExtension::PlayUISound(appfw::SoundComponent* sound, std::string_view soundAssetName,
                                                appfw::UserData userData) {
   if (!HasService(sound)) return std::nullopt;

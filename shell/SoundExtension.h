@@ -6,6 +6,7 @@
 // service first; a null service is logged as a warning and the operation does nothing.
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "appfw/base/UserData.h"
@@ -35,6 +36,8 @@ class SoundExtension {
   static std::optional<int> PlaySound(appfw::SoundComponent* sound, std::string_view soundAssetName,
                                       bool loop = false, appfw::Entity* bindingEntity = nullptr,
                                       appfw::UserData userData = {});
+  // Loads "Sounds/{name}.mp3" for each name ahead of its first play.
+  static void PreloadSounds(appfw::SoundComponent* sound, std::span<const std::string_view> soundAssetNames);
   // Plays "UISounds/{name}.wav" in "UISound".
   static std::optional<int> PlayUISound(appfw::SoundComponent* sound, std::string_view soundAssetName,
                                         appfw::UserData userData = {});

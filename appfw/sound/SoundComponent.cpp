@@ -213,6 +213,12 @@ int SoundComponent::PlaySound(std::string_view soundAssetName, std::string_view 
   return serialId;
 }
 
+void SoundComponent::PreloadSound(std::string_view soundAssetName, int priority) {
+  std::string assetName(soundAssetName);
+  if (m_clips.find(assetName) != m_clips.end()) return;
+  if (m_clipsLoading.insert(assetName).second) LoadClip(assetName, priority);
+}
+
 void SoundComponent::LoadClip(const std::string& assetName, int priority) {
   ResourceComponent* resource = FrameworkRegistry::Get<ResourceComponent>();
   if (resource == nullptr) {

@@ -82,6 +82,10 @@ class SoundComponent final : public FrameworkComponent {
   int PlaySound(std::string_view soundAssetName, std::string_view soundGroupName, int priority,
                 PlaySoundParams* params = nullptr, Entity* bindingEntity = nullptr, UserData userData = {});
 
+  // Loads `soundAssetName`'s clip into the cache without playing it, so its first play starts at
+  // once; nothing when it is cached or loading already. A failed load warns as a play's does.
+  void PreloadSound(std::string_view soundAssetName, int priority);
+
   // Stops a loading or playing sound; a playing one fades out over `fadeOutSeconds` (0: at once).
   // False when no sound has that id.
   bool StopSound(int serialId, float fadeOutSeconds = 0.0f);

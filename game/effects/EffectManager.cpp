@@ -18,6 +18,19 @@ namespace {
 
 constexpr const char* RootName = "EffectRoot";
 
+// Calls `act` for the emitters of `go`'s active tree, parents first, without gathering them in
+// a list: effects are played and stopped in the run's frames, which allocate nothing.
+template <class Act>
+void ForEachEmitter(const engine::SceneObject& go, const Act& act) {
+  if (!go.ActiveInHierarchy()) return;
+  for (const auto& component : go.Components()) {
+    if (auto* emitter = dynamic_cast<engine::ParticleEmitter*>(component.get());
+        emitter != nullptr && !component->IsDestroying())
+      act(*emitter);
+  }
+  for (const auto& child : go.Children()) ForEachEmitter(*child, act);
+}
+
 }  // namespace
 
 EffectManager::EffectManager() = default;
@@ -39,6 +52,7 @@ void EffectManager::Dispose() {
     }
   }
   m_dicEffects.reset();
+  m_made.clear();
 }
 
 engine::SceneObject* EffectManager::Root() const {
@@ -67,6 +81,7 @@ engine::SceneObject* EffectManager::Play(const engine::Vec3& pos, std::string_vi
   engine::SceneObject* effet = GetEffet(effectName);
   std::string name(effectName);
   if (effet == nullptr) {
+    ++MadeCount(effectName);
     GenerateEffect(effectName, [pos, name, autoRecoverTime](engine::SceneObject& efx) {
       if (EffectManager* self = EffectManager::Instance())
         self->StartInstance(efx, pos, name, autoRecoverTime);
@@ -106,6 +121,27 @@ void EffectManager::StartInstance(engine::SceneObject& efx, const engine::Vec3& 
       false, 1);
 }
 
+std::size_t& EffectManager::MadeCount(std::string_view effectName) {
+  auto it = m_made.find(effectName);
+  if (it == m_made.end()) it = m_made.emplace(std::string(effectName), 0).first;
+  return it->second;
+}
+
+void EffectManager::Preload(std::string_view effectName, std::size_t count) {
+  if (!m_dicEffects || EnsureRoot() == nullptr) return;
+  std::size_t& made = MadeCount(effectName);
+  for (; made < count; ++made) {
+    GenerateEffect(effectName, [name = std::string(effectName)](engine::SceneObject& efx) {
+      EffectManager* self = EffectManager::Instance();
+      if (self == nullptr || !self->m_dicEffects) return;
+      efx.SetName(name);
+      efx.SetActive(false);
+      if (engine::SceneObject* root = self->EnsureRoot()) efx.SetParent(root, true);
+      self->Recover(efx);
+    });
+  }
+}
+
 engine::SceneObject* EffectManager::GetEffet(std::string_view effectName) {
   if (!m_dicEffects) return nullptr;
   auto it = m_dicEffects->find(effectName);
@@ -117,6 +153,7 @@ engine::SceneObject* EffectManager::GetEffet(std::string_view effectName) {
     engine::SceneObject* object = instances.front().Get();
     instances.pop_front();
     if (object != nullptr && !object->IsDestroying()) return object;
+    --MadeCount(effectName);
   }
   return nullptr;
 }
@@ -163,15 +200,11 @@ void EffectManager::Recover(engine::SceneObject& go) {
 }
 
 void EffectManager::PlayParticleSystem(engine::SceneObject& go) {
-  std::vector<engine::ParticleEmitter*> emitters;
-  go.GetComponentsInChildren(emitters);
-  for (engine::ParticleEmitter* emitter : emitters) emitter->Play(true);
+  ForEachEmitter(go, [](engine::ParticleEmitter& emitter) { emitter.Play(true); });
 }
 
 void EffectManager::StopPlayParticleSystem(engine::SceneObject& go) {
-  std::vector<engine::ParticleEmitter*> emitters;
-  go.GetComponentsInChildren(emitters);
-  for (engine::ParticleEmitter* emitter : emitters) emitter->Stop(true);
+  ForEachEmitter(go, [](engine::ParticleEmitter& emitter) { emitter.Stop(true); });
 }
 
 std::size_t EffectManager::PooledCount(std::string_view effectName) const {

@@ -41,6 +41,10 @@ class EffectManager : public TovikFrameWork::IManager<EffectManager> {
   // seconds of scaled time later (at once for 0 or less). Returns the reused instance, or null
   // when a new one is being loaded (it plays when the load completes).
   engine::SceneObject* Play(const engine::Vec3& pos, std::string_view effectName, float autoRecoverTime);
+  // Loads instances of `effectName` into its pool until `count` have been made (pooled, playing
+  // or loading), so that the plays of a level take them from the pool: a first load then never
+  // completes in a run's frame. Each parks inactive under the effect root.
+  void Preload(std::string_view effectName, std::size_t count);
   // Takes the oldest pooled instance of `effectName` out of the pool; null when none is pooled.
   engine::SceneObject* GetEffet(std::string_view effectName);
   // Loads the template of `efxName`, instantiates it at its own position and calls `callBack`
@@ -63,13 +67,15 @@ class EffectManager : public TovikFrameWork::IManager<EffectManager> {
   // The effect root: the one found or made before, else the first active "EffectRoot", else a
   // new one in the start-up scene. Null when the world has no scene.
   engine::SceneObject* EnsureRoot();
+  std::size_t& MadeCount(std::string_view effectName);
   // Names, places, activates and starts `efx`, and arms its recovery timer.
   void StartInstance(engine::SceneObject& efx, const engine::Vec3& pos, const std::string& effectName,
                      float autoRecoverTime);
 
-  std::unique_ptr<Pool> m_dicEffects;              // null before Init and after Dispose
-  std::mutex m_lock;                               // held while Recover appends
-  engine::Handle<engine::SceneObject> EffectRoot;  // NOLINT(readability-identifier-naming)
+  std::unique_ptr<Pool> m_dicEffects;                      // null before Init and after Dispose
+  std::map<std::string, std::size_t, std::less<>> m_made;  // instances asked for, by effect
+  std::mutex m_lock;                                       // held while Recover appends
+  engine::Handle<engine::SceneObject> EffectRoot;          // NOLINT(readability-identifier-naming)
 };
 
 }  // namespace Brindle

@@ -1,9 +1,14 @@
 #include "game/entities/EntityManager.h"
 
+#include <algorithm>
+#include <span>
+
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "game/effects/EffectManager.h"
 #include "game/entities/BaseEntity.h"
 #include "game/entities/Entity_Player.h"
+#include "game/entities/Entity_Purse.h"
 #include "game/entities/Entity_SausageHuman.h"
 #include "game/entities/Entity_Wall.h"
 #include "game/flow/GameMaster.h"
@@ -15,6 +20,24 @@ namespace {
 bool IsRunning() {
   const GameMaster* master = GameMaster::Instance();
   return master != nullptr && master->CurGameState() == EnumGameState::Runing;
+}
+
+// Instances of an effect loaded with a level at most: more than this rarely play at once, and
+// the pool still grows when they do.
+constexpr std::size_t PreloadedEffects = 8;
+
+// Fills the effect pools for the level's kills and bursts while it loads.
+void PreloadEffects(std::span<BaseEntity* const> entities) {
+  EffectManager* effects = EffectManager::Instance();
+  if (effects == nullptr) return;
+  std::size_t humans = 0;
+  std::size_t purses = 0;
+  for (const BaseEntity* entity : entities) {
+    if (dynamic_cast<const Entity_SausageHuman*>(entity) != nullptr) ++humans;
+    if (dynamic_cast<const Entity_Purse*>(entity) != nullptr) ++purses;
+  }
+  effects->Preload(Entity_SausageHuman::BloodEffect, std::min(humans, PreloadedEffects));
+  effects->Preload(Entity_Purse::BurstEffect, std::min(purses, PreloadedEffects));
 }
 
 }  // namespace
@@ -40,6 +63,7 @@ void EntityManager::Init() {
     std::vector<BaseEntity*> found;
     level.GetComponentsInChildren(found);
     entities->AddEntity(found);
+    PreloadEffects(found);
   };
   hooks.PlayerProgress = [] {
     const EntityManager* entities = EntityManager::Instance();

@@ -1,5 +1,6 @@
 #include "game/entities/Entity_Player.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ TovikFrameWork::GameSettings& Tuning() {
 const TovikFrameWork::UnSerializableSettings& Curves() {
   return TovikFrameWork::GlobalSettings::Instance()->UnSerializable();
 }
+
+// Every sound a run plays, loaded before the first run so that no first load completes in a
+// run's frame.
+constexpr std::array<std::string_view, 10> RunSounds{"sausage",   "coin",    "goldbag", "firering",
+                                                     "wallBreak", "wallHit", "speedup", "fireworks",
+                                                     "fly",       "falldown"};
 
 // Sounds are played through the sound service when there is one (tests run without).
 void PlaySound(std::string_view name) {
@@ -116,6 +123,8 @@ void Entity_Player::OnInit() {
   BirthAngle = GetTransform().EulerAngles();
   moveController.Initial(this);
   motionController.Initial(this);
+  // Loaded with the battle scene and kept for the session.
+  if (appfw::SoundComponent* sound = GameEntry::Sound()) SoundExtension::PreloadSounds(sound, RunSounds);
   appfw::EventComponent* bus = GameEntry::Event();
   if (bus == nullptr || m_subscribed) return;
   // Never unsubscribed, as the player lives as long as the battle scene; the handle keeps a
