@@ -15,6 +15,7 @@
 #include <string>
 
 #include "appfw/event/EventComponent.h"
+#include "appfw/resource/ResourceComponent.h"
 #include "appfw/ui/UiComponent.h"
 #include "engine/scene/SceneObject.h"
 #include "game/effects/EffectManager.h"
@@ -24,6 +25,12 @@
 #include "tests/support/AllocCounter.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
+
+// The frame being measured, -1 between frames: a debugger finds what a quiet frame allocated
+// with `break malloc if brindle_trace_frame >= 0` (the frames BENCH_TRACE=1 names).
+extern "C" {
+volatile int brindle_trace_frame = -1;
+}
 
 namespace {
 
@@ -64,6 +71,9 @@ struct Activity {
   int state = 0;
   std::size_t forms = 0;
   int shownGains = 0;
+  bool crazy = false;
+  // Assets being read or waiting for delivery: the loader thread allocates as it reads.
+  std::size_t loads = 0;
 
   static Activity Now() {
     Activity a;
@@ -90,9 +100,17 @@ struct Activity {
     a.forms =
         ui != nullptr ? ui->GetAllLoadingUiFormSerialIds().size() + ui->GetAllLoadedUiForms().size() : 0;
     a.shownGains = ShownGains();
+    // A crazy phase's start or end announces the buff, whose event carries it on the heap.
+    a.crazy = player.IsCrazy();
+    const appfw::ResourceComponent* resource = Brindle::GameEntry::Resource();
+    a.loads = resource != nullptr ? resource->LoadingCount() + resource->CompletedCount() : 0;
     return a;
   }
   bool operator==(const Activity&) const = default;
+  // Nothing happened from `before` to `after`, and no load was in flight.
+  static bool Quiet(const Activity& before, const Activity& after) {
+    return before == after && before.loads == 0;
+  }
 };
 
 // The first level ready and its run started with the script, after `warmFrames` frames of it;
@@ -141,9 +159,11 @@ void LevelOneAllocations(benchmark::State& state) {
     for (int i = WarmFrames; i < LevelFrames; ++i) {
       const Activity before = Activity::Now();
       const testsupport::AllocationScope scope;
+      brindle_trace_frame = i;
       run->Frame();
+      brindle_trace_frame = -1;
       const std::uint64_t allocations = scope.Count();
-      if (Activity::Now() == before) {
+      if (Activity::Quiet(before, Activity::Now())) {
         ++quietFrames;
         quietAllocations += allocations;
         quietMost = std::max(quietMost, allocations);
