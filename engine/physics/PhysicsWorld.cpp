@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsHeap.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/scene/HookCall.h"
 #include "engine/scene/SceneObject.h"
@@ -357,7 +358,9 @@ void PhysicsWorld::Impl::ScanContacts() {
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m_impl(std::make_unique<Impl>(*this)) {}
+// The library's heap is routed before the implementation makes the first of its objects.
+PhysicsWorld::PhysicsWorld(World& world)
+    : m_world((InstallPhysicsHeap(), world)), m_impl(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive this world (none should) must not reach into it.

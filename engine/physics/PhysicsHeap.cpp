@@ -1,0 +1,110 @@
+#include "engine/physics/PhysicsHeap.h"
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UsePool = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UsePool = false;
+#else
+constexpr bool UsePool = true;
+#endif
+#else
+constexpr bool UsePool = true;
+#endif
+
+// Every block starts with this header; the payload after it keeps malloc's 16-byte alignment.
+struct alignas(16) Header {
+  std::uint32_t sizeClass;
+};
+static_assert(sizeof(Header) == 16);
+
+constexpr std::size_t SmallestBlock = 16;
+constexpr std::size_t ClassCount = 13;  // 16 B to 64 KiB
+constexpr std::uint32_t Direct = 0xffffffffu;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Pool {
+  std::mutex lock;
+  std::array<FreeBlock*, ClassCount> free{};
+  std::atomic<std::size_t> systemBlocks{0};
+};
+
+Pool& ThePool() {
+  // Never destroyed: the library may free blocks while statics are torn down.
+  static Pool* pool = new Pool;
+  return *pool;
+}
+
+std::uint32_t ClassOf(std::size_t size) {
+  std::size_t block = SmallestBlock;
+  for (std::uint32_t c = 0; c < ClassCount; ++c, block *= 2) {
+    if (size <= block) return c;
+  }
+  return Direct;
+}
+
+void* Take(std::size_t size) {
+  Pool& pool = ThePool();
+  const std::uint32_t sizeClass = ClassOf(size);
+  if (sizeClass != Direct) {
+    const std::lock_guard<std::mutex> guard(pool.lock);
+    if (FreeBlock* block = pool.free[sizeClass]) {
+      pool.free[sizeClass] = block->next;
+      return block;
+    }
+  }
+  const std::size_t payload = sizeClass == Direct ? size : SmallestBlock << sizeClass;
+  void* raw = std::malloc(sizeof(Header) + payload);
+  if (raw == nullptr) return nullptr;
+  pool.systemBlocks.fetch_add(1, std::memory_order_relaxed);
+  auto* header = static_cast<Header*>(raw);
+  header->sizeClass = sizeClass;
+  return header + 1;
+}
+
+void Give(void* p) {
+  if (p == nullptr) return;
+  Header* header = static_cast<Header*>(p) - 1;
+  if (header->sizeClass == Direct) {
+    std::free(header);
+    return;
+  }
+  Pool& pool = ThePool();
+  auto* block = static_cast<FreeBlock*>(p);
+  const std::lock_guard<std::mutex> guard(pool.lock);
+  block->next = pool.free[header->sizeClass];
+  pool.free[header->sizeClass] = block;
+}
+
+}  // namespace
+
+void InstallPhysicsHeap() {
+  if constexpr (UsePool) {
+    // The library aligns on top of these itself.
+    static const bool installed = [] {
+      btAlignedAllocSetCustom(&Take, &Give);
+      return true;
+    }();
+    (void)installed;
+  }
+}
+
+std::size_t PhysicsHeapSystemBlocks() {
+  return ThePool().systemBlocks.load(std::memory_order_relaxed);
+}
+
+}  // namespace engine
