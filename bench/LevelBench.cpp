@@ -17,6 +17,7 @@
 #include "appfw/event/EventComponent.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "appfw/ui/UiComponent.h"
+#include "appfw/ui/UiFormEvents.h"
 #include "engine/scene/SceneObject.h"
 #include "game/effects/EffectManager.h"
 #include "game/entities/Entity_SausageHuman.h"
@@ -51,10 +52,14 @@ void CountGain(const appfw::EventSender& /*sender*/, appfw::GameEventArgs& /*arg
   ++ShownGains();
 }
 
+// Also counted: the outcome of a form's opening, which may be requested and fail in one frame
+// (the result form is not shipped yet), leaving the form lists as they were.
 void CountShownGains() {
   appfw::EventComponent* bus = Brindle::GameEntry::Event();
   bus->Subscribe(Kex::GoldGetEventArgs::EventId, appfw::EventHandler::Of(&CountGain));
   bus->Subscribe(Kex::LevelScoreAddEventArgs::EventId, appfw::EventHandler::Of(&CountGain));
+  bus->Subscribe(appfw::OpenUiFormSuccessEventArgs::EventId, appfw::EventHandler::Of(&CountGain));
+  bus->Subscribe(appfw::OpenUiFormFailureEventArgs::EventId, appfw::EventHandler::Of(&CountGain));
 }
 
 // What a frame may have done that allocates by design: spawned coins or score blocks, played or

@@ -43,6 +43,11 @@ struct Pool {
   std::atomic<std::size_t> systemBlocks{0};
 };
 
+// Blocks of each class stocked when the heap is installed: about one and a half times what the
+// first level takes at its busiest, loading included (some 700 KiB), so that a run's first
+// overlaps find blocks ready. Beyond the stock, blocks come from the system heap and are kept.
+constexpr std::array<std::size_t, ClassCount> Stock{0, 768, 256, 640, 32, 128, 128, 16, 8, 8, 4, 2, 2};
+
 Pool& ThePool() {
   // Never destroyed: the library may free blocks while statics are torn down.
   static Pool* pool = new Pool;
@@ -96,6 +101,20 @@ void InstallPhysicsHeap() {
   if constexpr (UsePool) {
     // The library aligns on top of these itself.
     static const bool installed = [] {
+      Pool& pool = ThePool();
+      for (std::uint32_t c = 0; c < ClassCount; ++c) {
+        // One slab per class, carved into blocks that are never handed back to the system.
+        const std::size_t stride = sizeof(Header) + (SmallestBlock << c);
+        auto* slab = static_cast<unsigned char*>(std::malloc(stride * Stock[c]));
+        if (slab == nullptr) continue;
+        for (std::size_t i = 0; i < Stock[c]; ++i) {
+          auto* header = reinterpret_cast<Header*>(slab + i * stride);
+          header->sizeClass = c;
+          auto* block = reinterpret_cast<FreeBlock*>(header + 1);
+          block->next = pool.free[c];
+          pool.free[c] = block;
+        }
+      }
       btAlignedAllocSetCustom(&Take, &Give);
       return true;
     }();
