@@ -3,6 +3,7 @@
 #include "engine/audio/SilentAudioOutput.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/WavBytes.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -88,6 +89,36 @@ TEST(SilentAudioOutput, UnloadStopsItsVoicesAndUnknownClipsDoNotPlay) {
   EXPECT_EQ(output.Play(clip, {}), 0u);
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
   EXPECT_EQ(output.LoadClip("empty", "").clip, 0u);
+}
+
+// A headless run plays, fades and ends sounds in its frames: once the output has recorded its
+// first request, none of that takes heap, and a long run keeps the newer records in order.
+TEST(SilentAudioOutput, WarmRequestsAllocateNothingAndOldRecordsAreDropped) {
+  engine::SilentAudioOutput output;
+  const engine::ClipHandle clip =
+      output.LoadClip("Assets/Project/Audio/Sounds/a-long-clip-name.mp3", audiotest::MakeWav(0.1)).clip;
+  output.Stop(output.Play(clip, {}));
+  std::uint64_t allocations = 0;
+  {
+    const testsupport::AllocationScope scope;
+    for (int i = 0; i < 100; ++i) {
+      const engine::VoiceId voice = output.Play(clip, {});
+      output.SetVolume(voice, 0.5f);
+      output.Update(0.2f);
+    }
+    allocations = scope.Count();
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(output.Records().back().kind, AudioRecordKind::End);
+  EXPECT_EQ(output.Records().back().clipName, "Assets/Project/Audio/Sounds/a-long-clip-name.mp3");
+
+  while (output.Records().size() < engine::SilentAudioOutput::RecordLimit) output.Stop(output.Play(clip, {}));
+  const engine::VoiceId last = output.Play(clip, {});
+  EXPECT_EQ(output.Records().size(), engine::SilentAudioOutput::RecordLimit / 2 + 1);
+  EXPECT_EQ(output.Records().back().voice, last);
+  output.UnloadClip(clip);
+  EXPECT_EQ(output.Records().back().clipName, "Assets/Project/Audio/Sounds/a-long-clip-name.mp3")
+      << "a record names its clip after the clip is gone";
 }
 
 }  // namespace

@@ -206,4 +206,28 @@ TEST_F(EffectManagerTest, DisposeDestroysThePoolAndLaterRecoveryTimersDoNothing)
   EXPECT_EQ(effects->PooledCount(Spark), 0u);
 }
 
+// Preloading fills the pool with parked instances, counting the ones already made, so the plays
+// that follow reuse them without a load; a smaller count later asks for nothing more.
+TEST_F(EffectManagerTest, PreloadParksInstancesThatLaterPlaysReuse) {
+  EXPECT_EQ(Effects().Play(Vec3{1, 0, 0}, Spark, 3.0f), nullptr);
+  Effects().Preload(Spark, 3);
+  ASSERT_TRUE(PumpUntil([] { return Instances().size() == 3; })) << "the loads never completed";
+  EXPECT_EQ(Effects().PooledCount(Spark), 2u) << "the played one is not pooled until it is recovered";
+  for (SceneObject* efx : Instances()) {
+    EXPECT_EQ(efx->Name(), Spark);
+    if (efx->GetTransform().Position() == Vec3{1, 0, 0}) continue;
+    EXPECT_FALSE(efx->ActiveSelf()) << "a preloaded instance is parked";
+    EXPECT_FALSE(Emitting(*efx));
+  }
+
+  Effects().Preload(Spark, 2);
+  Frame(5);
+  EXPECT_EQ(Instances().size(), 3u);
+  SceneObject* reused = Effects().Play(Vec3{0, 0, 4}, Spark, 0.5f);
+  ASSERT_NE(reused, nullptr) << "a preloaded instance plays at once";
+  EXPECT_TRUE(reused->ActiveSelf());
+  EXPECT_TRUE(Emitting(*reused));
+  EXPECT_EQ(Effects().PooledCount(Spark), 1u);
+}
+
 }  // namespace
