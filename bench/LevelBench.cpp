@@ -188,6 +188,9 @@ void LevelOneAllocations(benchmark::State& state) {
 }
 BENCHMARK(LevelOneAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What brindle_trace_frame holds while an event below is measured.
+enum EventTrace { CoinDrop = 100001, Kill = 100002 };
+
 // One coin drop, one kill and one effect played from its pool, in a warm run.
 void LevelOneEventAllocations(benchmark::State& state) {
   for (auto _ : state) {
@@ -199,7 +202,9 @@ void LevelOneEventAllocations(benchmark::State& state) {
     std::uint64_t coinDrop = 0;
     {
       const testsupport::AllocationScope scope;
+      brindle_trace_frame = EventTrace::CoinDrop;
       human->SpawCoin();
+      brindle_trace_frame = -1;
       coinDrop = scope.Count();
     }
     // The blood effect's first play loads it; once it is back in its pool, a play reuses it.
@@ -215,7 +220,9 @@ void LevelOneEventAllocations(benchmark::State& state) {
     std::uint64_t kill = 0;
     {
       const testsupport::AllocationScope scope;
+      brindle_trace_frame = EventTrace::Kill;
       testsupport::LevelRun::Player().OnTrigger(human);
+      brindle_trace_frame = -1;
       kill = scope.Count();
     }
     state.counters["allocs_coin_drop"] = static_cast<double>(coinDrop);
