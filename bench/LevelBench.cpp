@@ -189,7 +189,7 @@ void LevelOneAllocations(benchmark::State& state) {
 BENCHMARK(LevelOneAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What brindle_trace_frame holds while an event below is measured.
-enum EventTrace { CoinDrop = 100001, Kill = 100002 };
+enum EventTrace { CoinDrop = 100001, Kill = 100002, LaterKill = 100003 };
 
 // One coin drop, one kill and one effect played from its pool, in a warm run.
 void LevelOneEventAllocations(benchmark::State& state) {
@@ -225,6 +225,23 @@ void LevelOneEventAllocations(benchmark::State& state) {
       brindle_trace_frame = -1;
       kill = scope.Count();
     }
+    // The first kill also grows the event and timer pools once; a later one shows the steady cost.
+    for (int i = 0; i < WarmFrames; ++i) run->Frame();
+    engine::SceneObject* next = level.FindChild("Human_3");
+    auto* other = next != nullptr ? next->GetComponent<Brindle::Entity_SausageHuman>() : nullptr;
+    if (other == nullptr) {
+      state.SkipWithError("level 1 has no Human_3 to kill");
+      return;
+    }
+    std::uint64_t laterKill = 0;
+    {
+      const testsupport::AllocationScope scope;
+      brindle_trace_frame = EventTrace::LaterKill;
+      testsupport::LevelRun::Player().OnTrigger(other);
+      brindle_trace_frame = -1;
+      laterKill = scope.Count();
+    }
+    state.counters["allocs_kill_later"] = static_cast<double>(laterKill);
     state.counters["allocs_coin_drop"] = static_cast<double>(coinDrop);
     state.counters["allocs_pooled_effect"] = static_cast<double>(effect);
     state.counters["allocs_kill"] = static_cast<double>(kill);
