@@ -191,6 +191,16 @@ BENCHMARK(LevelOneAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 // What brindle_trace_frame holds while an event below is measured.
 enum EventTrace { CoinDrop = 100001, Kill = 100002, LaterKill = 100003 };
 
+// The allocations of `event`, marked with `trace` for the debugger.
+template <class Event>
+std::uint64_t Measured(EventTrace trace, const Event& event) {
+  const testsupport::AllocationScope scope;
+  brindle_trace_frame = trace;
+  event();
+  brindle_trace_frame = -1;
+  return scope.Count();
+}
+
 // One coin drop, one kill and one effect played from its pool, in a warm run.
 void LevelOneEventAllocations(benchmark::State& state) {
   for (auto _ : state) {
@@ -199,14 +209,7 @@ void LevelOneEventAllocations(benchmark::State& state) {
     if (!run) return;
     engine::SceneObject& level = Brindle::LevelManager::Instance()->Controller()->Owner();
     auto* human = level.FindChild("Human_4")->GetComponent<Brindle::Entity_SausageHuman>();
-    std::uint64_t coinDrop = 0;
-    {
-      const testsupport::AllocationScope scope;
-      brindle_trace_frame = EventTrace::CoinDrop;
-      human->SpawCoin();
-      brindle_trace_frame = -1;
-      coinDrop = scope.Count();
-    }
+    const std::uint64_t coinDrop = Measured(EventTrace::CoinDrop, [human] { human->SpawCoin(); });
     // The blood effect's first play loads it; once it is back in its pool, a play reuses it.
     Brindle::EffectManager::Instance()->Play(human->GetTransform().Position(), "Efx_SprayBlood", 0.5f);
     for (int i = 0; i < WarmFrames; ++i) run->Frame();
@@ -217,14 +220,8 @@ void LevelOneEventAllocations(benchmark::State& state) {
       effect = scope.Count();
     }
     for (int i = 0; i < WarmFrames; ++i) run->Frame();
-    std::uint64_t kill = 0;
-    {
-      const testsupport::AllocationScope scope;
-      brindle_trace_frame = EventTrace::Kill;
-      testsupport::LevelRun::Player().OnTrigger(human);
-      brindle_trace_frame = -1;
-      kill = scope.Count();
-    }
+    const std::uint64_t kill =
+        Measured(EventTrace::Kill, [human] { testsupport::LevelRun::Player().OnTrigger(human); });
     // The first kill also grows the event and timer pools once; a later one shows the steady cost.
     for (int i = 0; i < WarmFrames; ++i) run->Frame();
     engine::SceneObject* next = level.FindChild("Human_3");
@@ -233,14 +230,8 @@ void LevelOneEventAllocations(benchmark::State& state) {
       state.SkipWithError("level 1 has no Human_3 to kill");
       return;
     }
-    std::uint64_t laterKill = 0;
-    {
-      const testsupport::AllocationScope scope;
-      brindle_trace_frame = EventTrace::LaterKill;
-      testsupport::LevelRun::Player().OnTrigger(other);
-      brindle_trace_frame = -1;
-      laterKill = scope.Count();
-    }
+    const std::uint64_t laterKill =
+        Measured(EventTrace::LaterKill, [other] { testsupport::LevelRun::Player().OnTrigger(other); });
     state.counters["allocs_kill_later"] = static_cast<double>(laterKill);
     state.counters["allocs_coin_drop"] = static_cast<double>(coinDrop);
     state.counters["allocs_pooled_effect"] = static_cast<double>(effect);
