@@ -82,6 +82,8 @@ TEST(AllocCounter, CountsNewOnceNotAlsoItsMalloc) {
   testsupport::AllocationScope scope;
   auto number = std::make_unique<long>(42);
   auto text = std::make_unique<std::string>(100, 'x');  // the object and its buffer
+  // An optimising compiler may drop an allocation nothing reads; these two are read.
+  asm volatile("" : : "g"(number.get()), "g"(text->data()) : "memory");
   EXPECT_EQ(scope.Count(), 3u);
   EXPECT_EQ(scope.OwnCount(), 3u);
 }
