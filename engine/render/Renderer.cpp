@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -91,10 +94,15 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), gl::BufferOffset(0));
+  // The emitters' particles go up as they are kept: position and size, then colour.
+  static_assert(std::is_trivially_copyable_v<Particle> && offsetof(Particle, size) == 3 * sizeof(float) &&
+                    offsetof(Particle, color) == 4 * sizeof(float) && sizeof(Color) == 4 * sizeof(float),
+                "a particle starts with its centre, size and colour as the particle program reads them");
+  constexpr auto ParticleStride = static_cast<GLsizei>(sizeof(Particle));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ParticleStride, gl::BufferOffset(offsetof(Particle, position)));
   glVertexAttribDivisor(1, 1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), gl::BufferOffset(4 * sizeof(float)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ParticleStride, gl::BufferOffset(offsetof(Particle, color)));
   glVertexAttribDivisor(2, 1);
 
   glGenVertexArrays(1, &worldTextVao);
@@ -360,19 +368,24 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
 }
 
 void Renderer::Impl::DrawParticles(RenderStats& frame, Vec3 right, Vec3 up) {
-  particleData.clear();
-  for (ParticleEmitter* emitter : ParticleEmitter::Active()) {
-    for (const Particle& p : emitter->Particles()) {
-      const float values[8] = {p.position.x, p.position.y, p.position.z, p.size,
-                               p.color.r,    p.color.g,    p.color.b,    p.color.a};
-      particleData.insert(particleData.end(), values, values + 8);
-    }
-  }
-  const auto count = static_cast<GLsizei>(particleData.size() / 8);
+  std::size_t total = 0;
+  for (const ParticleEmitter* emitter : ParticleEmitter::Active()) total += emitter->Particles().size();
+  const auto count = static_cast<GLsizei>(total);
   frame.particles = count;
   if (count == 0) return;
-  Stream(GL_ARRAY_BUFFER, particleBuffer, particleCapacity, particleData.data(),
-         particleData.size() * sizeof(float));
+  // Each emitter's particles are copied straight from its own array, one after the other.
+  const std::size_t bytes = total * sizeof(Particle);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+  if (bytes > particleCapacity) particleCapacity = std::max(bytes, particleCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity), nullptr, GL_STREAM_DRAW);
+  std::size_t at = 0;
+  for (const ParticleEmitter* emitter : ParticleEmitter::Active()) {
+    const std::span<const Particle> particles = emitter->Particles();
+    if (particles.empty()) continue;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at),
+                    static_cast<GLsizeiptr>(particles.size_bytes()), particles.data());
+    at += particles.size_bytes();
+  }
   glUseProgram(particleProgram);
   glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, viewProj.m);
   glUniform3f(particleRight, right.x, right.y, right.z);

@@ -99,7 +99,6 @@ struct Renderer::Impl {
   std::vector<MeshDraw> lastUnsorted;
   std::vector<MeshDraw> lastSorted;
   std::vector<MeshDraw> sortScratch;
-  std::vector<float> particleData;
   std::vector<WorldVertex> worldText;
 
   Mat4 viewProj;

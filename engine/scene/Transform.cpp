@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/SceneObject.h"
@@ -12,6 +13,9 @@ const Transform* ParentOf(const Transform& t) {
   return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
+// Main thread only, as the scene is.
+std::uint64_t s_lastStamp = 0;
+
 // Dividing by a zero scale has no answer; the point collapses onto that axis instead.
 float SafeDivide(float value, float scale) {
   return scale == 0.0f ? 0.0f : value / scale;
@@ -19,9 +23,20 @@ float SafeDivide(float value, float scale) {
 
 }  // namespace
 
+void Transform::Stamp() {
+  m_version = ++s_lastStamp;
+}
+
+std::uint64_t Transform::ChainVersion() const {
+  std::uint64_t newest = m_version;
+  for (const Transform* t = ParentOf(*this); t != nullptr; t = ParentOf(*t))
+    newest = std::max(newest, t->m_version);
+  return newest;
+}
+
 void Transform::SetLocalPosition(const Vec3& position) {
   m_localPosition = position;
-  ++m_version;
+  Stamp();
 }
 
 Vec3 Transform::LocalEulerAngles() const {
@@ -42,19 +57,19 @@ void Transform::SetLocalEulerAngles(const Vec3& degrees) {
 void Transform::SetLocalRotation(const Quat& rotation) {
   m_localRotation = rotation.Normalized();
   m_hasLocalEuler = false;
-  ++m_version;
+  Stamp();
 }
 
 void Transform::CopyLocalRotation(const Transform& other) {
   m_localRotation = other.m_localRotation;
   m_localEuler = other.m_localEuler;
   m_hasLocalEuler = other.m_hasLocalEuler;
-  ++m_version;
+  Stamp();
 }
 
 void Transform::SetLocalScale(const Vec3& scale) {
   m_localScale = scale;
-  ++m_version;
+  Stamp();
 }
 
 Vec3 Transform::Position() const {

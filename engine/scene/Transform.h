@@ -54,10 +54,15 @@ class Transform {
   // Counts every change of this transform's local pose; a child's world pose changes when the
   // sum of its chain's versions does. Physics uses it to see moved kinematic bodies.
   std::uint64_t Version() const { return m_version; }
+  // The newest change of this transform or of any above it. Every change takes its stamp from
+  // one counter, so the value grows whenever the world pose may have changed, re-parenting
+  // included; equal values mean the same world pose.
+  std::uint64_t ChainVersion() const;
 
  private:
   friend class SceneObject;
-  void Touch() { ++m_version; }  // the parent changed: the world pose did too
+  void Touch() { Stamp(); }  // the parent changed: the world pose did too
+  void Stamp();
 
   SceneObject& m_owner;
   Vec3 m_localPosition{0, 0, 0};

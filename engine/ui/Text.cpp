@@ -1,6 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +47,13 @@ bool IsRight(TextAlignment a) {
 const Texture* Text::MainTexture() const {
   Font* font = FontFor(m_fontPath);
   return font != nullptr ? &font->Atlas() : nullptr;
+}
+
+std::uint64_t Text::GeometryStamp() {
+  const Font* font = FontFor(m_fontPath);
+  const float screenScale = std::fabs(GetTransform().LossyScale().y);
+  return (static_cast<std::uint64_t>(font != nullptr ? font->AtlasEpoch() : 0) << 32) |
+         std::bit_cast<std::uint32_t>(screenScale);
 }
 
 void Text::BuildGeometry(std::vector<UiVertex>& out) {

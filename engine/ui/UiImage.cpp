@@ -95,6 +95,7 @@ void RadialFan(std::vector<UiVertex>& out, const UiRect& r, int origin, bool clo
 
 void UiImage::SetFillAmount(float amount) {
   m_fillAmount = std::isnan(amount) ? 0.0f : math::Clamp01(amount);
+  SetGeometryDirty();
 }
 
 void UiImage::SetNativeSize() {

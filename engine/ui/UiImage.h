@@ -16,18 +16,33 @@ class UiImage final : public Graphic {
   UiImage() = default;
 
   const Sprite& GetSprite() const { return m_sprite; }
-  void SetSprite(Sprite sprite) { m_sprite = std::move(sprite); }
+  void SetSprite(Sprite sprite) {
+    m_sprite = std::move(sprite);
+    SetGeometryDirty();
+  }
   Type GetType() const { return m_type; }
-  void SetType(Type type) { m_type = type; }
+  void SetType(Type type) {
+    m_type = type;
+    SetGeometryDirty();
+  }
   FillMethod GetFillMethod() const { return m_fillMethod; }
-  void SetFillMethod(FillMethod method) { m_fillMethod = method; }
+  void SetFillMethod(FillMethod method) {
+    m_fillMethod = method;
+    SetGeometryDirty();
+  }
   // Where a fill starts. Horizontal: 0 the left edge, 1 the right; Vertical: 0 the bottom, 1 the
   // top; Radial360: the edge midpoint the pie starts from, 0 bottom, 1 right, 2 top, 3 left,
   // turning clockwise or not. Out-of-range origins are taken as 0.
   int FillOrigin() const { return m_fillOrigin; }
-  void SetFillOrigin(int origin) { m_fillOrigin = origin; }
+  void SetFillOrigin(int origin) {
+    m_fillOrigin = origin;
+    SetGeometryDirty();
+  }
   bool FillClockwise() const { return m_fillClockwise; }
-  void SetFillClockwise(bool clockwise) { m_fillClockwise = clockwise; }
+  void SetFillClockwise(bool clockwise) {
+    m_fillClockwise = clockwise;
+    SetGeometryDirty();
+  }
   // The shown part of a filled image, 0..1 (clamped; a value that is not a number counts as 0).
   float FillAmount() const { return m_fillAmount; }
   void SetFillAmount(float amount);

@@ -11,8 +11,10 @@ namespace engine {
 class UiPainter {
  public:
   virtual ~UiPainter() = default;
-  // Triangles (three vertices each) in screen pixels (bottom-left origin), sampling `texture`
-  // (null: plain colour), for `source`.
+  // How the target sits over the UI's screen; the default is the screen itself.
+  virtual UiTargetMap TargetMap() const { return {}; }
+  // Triangles (three vertices each) in the target's pixels (by default screen pixels,
+  // bottom-left origin), sampling `texture` (null: plain colour), for `source`.
   virtual void DrawTriangles(std::span<const UiVertex> vertices, const Texture* texture,
                              const Graphic& source) = 0;
 };

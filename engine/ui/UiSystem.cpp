@@ -1,5 +1,9 @@
 #include "engine/ui/UiSystem.h"
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -33,38 +37,33 @@ Handle<SceneObject> ObjectOf(const Graphic* graphic) {
 }
 
 // Paints into the renderer's overlay: its target has a top-left origin and textures a v-down
-// convention, and may differ in size from the screen the UI was laid out for.
+// convention, and may differ in size from the screen the UI was laid out for. The graphics map
+// their kept vertices into it themselves, so a frame only copies them.
 class OverlayPainter final : public UiPainter {
  public:
-  explicit OverlayPainter(Draw2D& draw)
-      : m_draw(draw),
-        m_screenHeight(static_cast<float>(Input::ScreenHeight())),
-        m_scaleX(draw.Width() / static_cast<float>(Input::ScreenWidth())),
-        m_scaleY(draw.Height() / static_cast<float>(Input::ScreenHeight())) {}
+  explicit OverlayPainter(Draw2D& draw) : m_draw(draw) {
+    m_map.screenHeight = static_cast<float>(Input::ScreenHeight());
+    m_map.scaleX = draw.Width() / static_cast<float>(Input::ScreenWidth());
+    m_map.scaleY = draw.Height() / m_map.screenHeight;
+    m_map.flip = true;
+  }
+
+  UiTargetMap TargetMap() const override { return m_map; }
 
   void DrawTriangles(std::span<const UiVertex> vertices, const Texture* texture,
                      const Graphic& /*source*/) override {
-    std::vector<Vertex2D>& mapped = Scratch();
-    mapped.resize(vertices.size());
-    Vertex2D* out = mapped.data();
-    for (const UiVertex& v : vertices) {
-      *out++ = {{v.position.x * m_scaleX, (m_screenHeight - v.position.y) * m_scaleY},
-                {v.uv.x, 1.0f - v.uv.y},
-                v.color};
-    }
-    m_draw.DrawTriangles(mapped, texture);
+    static_assert(sizeof(UiVertex) == sizeof(Vertex2D) && std::is_trivially_copyable_v<UiVertex> &&
+                      std::is_trivially_copyable_v<Vertex2D> &&
+                      offsetof(UiVertex, uv) == offsetof(Vertex2D, uv) &&
+                      offsetof(UiVertex, color) == offsetof(Vertex2D, color),
+                  "UI vertices are copied into the overlay as they are");
+    std::span<Vertex2D> out = m_draw.AddTriangles(vertices.size(), texture);
+    if (!out.empty()) std::memcpy(static_cast<void*>(out.data()), vertices.data(), out.size_bytes());
   }
 
  private:
   Draw2D& m_draw;
-  float m_screenHeight;
-  float m_scaleX;
-  float m_scaleY;
-
-  static std::vector<Vertex2D>& Scratch() {
-    static std::vector<Vertex2D> vertices;  // main thread only; kept between frames
-    return vertices;
-  }
+  UiTargetMap m_map;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "tests/support/AllocCounter.h"
 #include "tests/support/OffscreenGl.h"
 
 namespace rendertest {
@@ -83,6 +84,22 @@ class RenderFixture : public ::testing::Test {
     renderer->RenderFrame(*world);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "GL error")) << "the frame made a GL error";
     return renderer->ReadPixels();
+  }
+
+  // Our own allocations over `counted` frames, each read back into one reused picture as a
+  // screenshot every frame would be, after `warm` frames that fill the caches.
+  std::uint64_t OwnAllocationsOfWarmFrames(int warm = 3, int counted = 5) {
+    engine::Image shot;
+    for (int i = 0; i < warm; ++i) {
+      renderer->RenderFrame(*world);
+      renderer->ReadPixels(shot);
+    }
+    testsupport::AllocationScope scope;
+    for (int i = 0; i < counted; ++i) {
+      renderer->RenderFrame(*world);
+      renderer->ReadPixels(shot);
+    }
+    return scope.OwnCount();
   }
 
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();

@@ -437,19 +437,9 @@ TEST_F(RendererTest, WarmFramesAllocateNothing) {
   // Immediate draws after the camera, as the start-up drawing test makes every frame.
   auto& probe = engine::Camera::Main()->Owner().AddComponent<ImmediateBox>();
   probe.material.color = Color{0, 1, 0, 1};
-  // A screenshot of every frame into the same picture.
-  Image shot;
-  for (int i = 0; i < 3; ++i) {
-    renderer->RenderFrame(*world);
-    renderer->ReadPixels(shot);
-  }
-  testsupport::AllocationScope scope;
-  for (int i = 0; i < 5; ++i) {
-    renderer->RenderFrame(*world);
-    renderer->ReadPixels(shot);
-  }
-  // The GL driver allocates for its own work every frame; the renderer itself must not.
-  EXPECT_EQ(scope.OwnCount(), 0u);
+  // The GL driver allocates for its own work every frame; the renderer itself must not, and a
+  // screenshot of every frame goes into the same picture.
+  EXPECT_EQ(OwnAllocationsOfWarmFrames(3, 5), 0u);
   EXPECT_EQ(probe.draws, 8 * 100);
   EXPECT_GT(renderer->LastFrameStats().particles, 0);
   EXPECT_EQ(renderer->LastFrameStats().meshRenderers, 30);

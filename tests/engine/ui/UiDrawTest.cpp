@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -178,6 +181,190 @@ TEST_F(UiDrawTest, CanvasGroupAtAlphaZeroHidesItsWidgetsAndOrderDecidesWhatIsOnT
   ui->SetDrawing(false);
   frame = Frame();
   EXPECT_TRUE(IsBackground(At(frame, 270, 480)));
+}
+
+// Widgets keep their geometry between frames; each kind of change must still show in the very
+// next frame, not a stale picture. Each step changes one thing on a warm widget.
+TEST_F(UiDrawTest, AnImageChangeShowsInTheNextFrame) {
+  SceneObject& canvas = MakeCanvas("Canvas", 0);
+  SceneObject& holder = MakeRect(canvas, "Holder", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  // 200 × 200 canvas units at the centre: 100 × 100 pixels from (220, 430).
+  UiImage& image = MakeImage(holder, "Box", {0, 0}, {200, 200}, {1, 0, 0, 1});
+  engine::RectTransform& rect = image.GetRectTransform();
+  engine::Transform& moved = holder.GetTransform();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int x, y;                      // a pixel that must now show
+    std::function<bool(Rgba)> is;  // what it must show
+  };
+  const auto isBlue = [](Rgba p) { return Near(p, {0, 0, 255, 255}, 8); };
+  const auto isDarkRed = [](Rgba p) { return Near(p, {128, 0, 0, 255}, 8); };
+  const Step steps[] = {
+      {"colour",
+       [&] {
+         image.SetColor({0, 1, 0, 1});
+       },
+       270, 480, IsGreen},
+      {"tint",
+       [&] {
+         image.SetTint({0.5f, 0.5f, 0.5f, 1});
+       },
+       270, 480,
+       [](Rgba p) {
+         return Near(p, {0, 128, 0, 255}, 8);
+       }},
+      {"tint back and colour",
+       [&] {
+         image.SetTint(Color::White());
+         image.SetColor({0, 0, 1, 1});
+       },
+       270, 480, isBlue},
+      {"size",
+       [&] {
+         rect.SetSizeDelta({400, 200});
+       },
+       180, 480, isBlue},
+      {"anchored position",
+       [&] {
+         rect.SetAnchoredPosition({0, 300});
+       },
+       270, 480, IsBackground},
+      {"anchored position shows the new place", [] {}, 270, 330, isBlue},
+      // 100 canvas units to the right: 50 pixels.
+      {"parent's transform",
+       [&] {
+         moved.SetLocalPosition(moved.LocalPosition() + engine::Vec3{100, 0, 0});
+       },
+       410, 330, isBlue},
+      {"parent's scale",
+       [&] {
+         moved.SetLocalScale({0.5f, 0.5f, 1});
+       },
+       410, 330, IsBackground},
+      {"parent's scale shows the new size", [] {}, 350, 420, isBlue},
+      {"parent's scale back",
+       [&] {
+         moved.SetLocalScale({1, 1, 1});
+       },
+       410, 330, isBlue},
+      {"fill",
+       [&] {
+         image.SetType(UiImage::Type::Filled);
+         image.SetFillAmount(0.5f);
+       },
+       410, 330, IsBackground},
+      {"fill amount", [&] { image.SetFillAmount(1.0f); }, 410, 330, isBlue},
+      {"fill method",
+       [&] {
+         image.SetFillMethod(UiImage::FillMethod::Vertical);
+         image.SetFillAmount(0.5f);
+       },
+       300, 300, IsBackground},
+      {"fill origin", [&] { image.SetFillOrigin(1); }, 300, 300, isBlue},
+      {"disabled", [&] { image.SetEnabled(false); }, 300, 300, IsBackground},
+      {"enabled", [&] { image.SetEnabled(true); }, 300, 300, isBlue},
+      {"inactive", [&] { image.Owner().SetActive(false); }, 300, 300, IsBackground},
+      {"active", [&] { image.Owner().SetActive(true); }, 300, 300, isBlue},
+      {"colour alpha",
+       [&] {
+         image.SetColor({0, 0, 1, 0.5f});
+       },
+       300, 300,
+       [](Rgba p) {
+         return Near(p, {0, 0, 128, 255}, 8);
+       }},
+      {"colour alpha zero",
+       [&] {
+         image.SetColor({1, 0, 0, 0});
+       },
+       300, 300, IsBackground},
+      {"colour alpha back",
+       [&] {
+         image.SetColor({1, 0, 0, 0.5f});
+       },
+       300, 300, isDarkRed},
+  };
+  Frame();
+  for (const Step& step : steps) {
+    step.change();
+    const Image frame = Frame();
+    EXPECT_TRUE(step.is(At(frame, step.x, step.y)))
+        << "after a change of " << step.what << ", at (" << step.x << ", " << step.y
+        << "): " << Describe(At(frame, step.x, step.y));
+  }
+}
+
+TEST_F(UiDrawTest, ATextChangeShowsInTheNextFrame) {
+  SceneObject& canvas = MakeCanvas("Canvas", 0);
+  // 400 × 120 canvas units: 200 × 60 pixels from (170, 450).
+  SceneObject& caption = MakeRect(canvas, "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 120});
+  auto& text = caption.AddComponent<engine::Text>();
+  text.SetText("12");
+  text.SetFontSize(80);
+  text.SetAlignment(engine::TextAlignment::MiddleLeft);
+  const auto ink = [](const Image& frame, PixelBox box) {
+    return Count(frame, box, [](Rgba p) { return !IsBackground(p); });
+  };
+  const PixelBox left{170, 440, 270, 520};
+  const PixelBox right{270, 440, 370, 520};
+  Image frame = Frame();
+  ASSERT_GT(ink(frame, left), 50);
+  EXPECT_EQ(ink(frame, right), 0);
+
+  text.SetAlignment(engine::TextAlignment::MiddleRight);
+  frame = Frame();
+  EXPECT_EQ(ink(frame, left), 0) << "the text stayed where its old alignment put it";
+  EXPECT_GT(ink(frame, right), 50);
+
+  const int small = ink(frame, right);
+  text.SetFontSize(110);
+  frame = Frame();
+  EXPECT_GT(ink(frame, right), small * 3 / 2) << "the text kept its old size";
+
+  text.SetText("12 12 12");
+  frame = Frame();
+  EXPECT_GT(ink(frame, left), 50) << "the text kept its old characters";
+
+  text.SetColor({1, 0, 0, 1});
+  frame = Frame();
+  EXPECT_EQ(Count(frame, {170, 440, 370, 520}, IsRed) > 50, true) << "the text kept its old colour";
+
+  // The canvas's scale changes the size glyphs are made at and where they go.
+  canvas.GetComponent<engine::CanvasScaler>()->SetReferenceResolution({2160, 3840});
+  frame = Frame();
+  EXPECT_EQ(ink(frame, {0, 0, 540, 400}), 0);
+  EXPECT_GT(ink(frame, {220, 465, 320, 495}), 20) << "the text did not follow the canvas's new scale";
+  EXPECT_EQ(ink(frame, {325, 440, 380, 520}), 0) << "the text kept its size at the old canvas scale";
+
+  text.SetText("");
+  frame = Frame();
+  EXPECT_EQ(ink(frame, {0, 0, Width, Height}), 0) << "an emptied text still shows";
+}
+
+TEST_F(UiDrawTest, ASortingOrderChangeShowsInTheNextFrame) {
+  SceneObject& front = MakeCanvas("Front", 2);
+  SceneObject& back = MakeCanvas("Back", 1);
+  MakeImage(front, "Green", {0, 0}, {200, 200}, {0, 1, 0, 1});
+  MakeImage(back, "Red", {0, 0}, {200, 200}, {1, 0, 0, 1});
+  EXPECT_TRUE(IsGreen(At(Frame(), 270, 480)));
+  back.GetComponent<engine::Canvas>()->SetSortingOrder(3);
+  EXPECT_TRUE(IsRed(At(Frame(), 270, 480))) << "the canvases kept their old order";
+}
+
+// A warm interface of images and texts: drawing it again makes no allocation of our own.
+TEST_F(UiDrawTest, WarmFramesOfAnInterfaceAllocateNothing) {
+  SceneObject& canvas = MakeCanvas("Canvas", 0);
+  for (int i = 0; i < 8; ++i) {
+    const float y = -700.0f + 200.0f * static_cast<float>(i);
+    MakeImage(canvas, "Panel", {0, y}, {600, 150}, {0.1f, 0.1f, 0.3f, 0.7f});
+    SceneObject& caption = MakeRect(canvas, "Caption", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {600, 150});
+    auto& text = caption.AddComponent<engine::Text>();
+    text.SetText("第" + std::to_string(i + 1) + "关 " + std::to_string(100 * i));
+    text.SetFontSize(60);
+  }
+  EXPECT_EQ(OwnAllocationsOfWarmFrames(), 0u);
+  EXPECT_GT(renderer->DrawCalls(), 0);
 }
 
 }  // namespace
