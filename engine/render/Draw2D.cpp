@@ -182,15 +182,6 @@ void Draw2D::DrawTriangles(std::span<const Vertex2D> vertices, const Texture* te
   Append(Resolve(texture), static_cast<int>(whole));
 }
 
-std::span<Vertex2D> Draw2D::AddTriangles(std::size_t count, const Texture* texture) {
-  const std::size_t whole = count - count % 3;
-  if (whole == 0) return {};
-  const std::size_t first = m_vertices.size();
-  m_vertices.resize(first + whole);
-  Append(Resolve(texture), static_cast<int>(whole));
-  return {m_vertices.data() + first, whole};
-}
-
 void Draw2D::DrawText(Font* font, float pixelSize, std::string_view utf8, const Rect& rect, Color color,
                       TextAlignment alignment) {
   if (font == nullptr) font = Font::Default();

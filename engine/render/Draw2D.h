@@ -72,9 +72,6 @@ class Draw2D {
                 const Rect& uv = Rect{0, 0, 1, 1});
   // Triangles (three vertices each; a trailing partial one is ignored), e.g. radial fills.
   void DrawTriangles(std::span<const Vertex2D> vertices, const Texture* texture = nullptr);
-  // Room for `count` vertices of triangles (rounded down to whole ones) for the caller to fill
-  // in place; valid until the next draw call on this batch.
-  std::span<Vertex2D> AddTriangles(std::size_t count, const Texture* texture = nullptr);
   // One or more lines of UTF-8 text placed in `rect` by `alignment`; glyphs outside the rect are
   // still drawn (push a scissor to clip). Uses Font::Default() when `font` is null.
   void DrawText(Font* font, float pixelSize, std::string_view utf8, const Rect& rect, Color color,

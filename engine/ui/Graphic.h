@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Draw2D.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
 
@@ -14,13 +15,11 @@ class Canvas;
 class Texture;
 class UiPainter;
 
-// A vertex of UI geometry. Graphics build theirs in their own rectangle's space (canvas units,
-// pivot at the origin); the UI system maps them to screen pixels before they are painted.
-struct UiVertex {
-  Vec2 position;
-  Vec2 uv;  // texture coordinates, (0, 0) the bottom-left of the picture
-  Color color;
-};
+// A vertex of UI geometry: the overlay's own vertex, so that mapped geometry goes into the
+// overlay's batch as it is. Graphics build theirs in their own rectangle's space (canvas units,
+// pivot at the origin) with texture coordinates (0, 0) at the bottom-left of the picture; they
+// map them into the painter's target before they are painted.
+using UiVertex = Vertex2D;
 
 // How a painter's target sits over the UI's screen frame (bottom-left origin, texture v up): a
 // scale per axis and, for a target with a top-left origin, a flip of y and of v.

@@ -1,9 +1,5 @@
 #include "engine/ui/UiSystem.h"
 
-#include <cstddef>
-#include <cstring>
-#include <type_traits>
-
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -52,13 +48,7 @@ class OverlayPainter final : public UiPainter {
 
   void DrawTriangles(std::span<const UiVertex> vertices, const Texture* texture,
                      const Graphic& /*source*/) override {
-    static_assert(sizeof(UiVertex) == sizeof(Vertex2D) && std::is_trivially_copyable_v<UiVertex> &&
-                      std::is_trivially_copyable_v<Vertex2D> &&
-                      offsetof(UiVertex, uv) == offsetof(Vertex2D, uv) &&
-                      offsetof(UiVertex, color) == offsetof(Vertex2D, color),
-                  "UI vertices are copied into the overlay as they are");
-    std::span<Vertex2D> out = m_draw.AddTriangles(vertices.size(), texture);
-    if (!out.empty()) std::memcpy(static_cast<void*>(out.data()), vertices.data(), out.size_bytes());
+    m_draw.DrawTriangles(vertices, texture);
   }
 
  private:
