@@ -301,6 +301,10 @@ bool RunBare(int samples, Use&& use) {
   auto context = MakeContext();
   if (context == nullptr) return false;
   const std::vector<Placement> placements = Placements();
+  // Orientations are kept as quaternions, as a program that moves its props would keep them (and
+  // as the engine's transforms do); turning Euler angles into one is not part of drawing a frame.
+  std::vector<engine::Quat> rotations;
+  for (const Placement& p : placements) rotations.push_back(engine::Quat::FromEuler(p.euler));
   const GLuint meshProgram = Program(MeshVs, MeshFs);
   const GLuint particleProgram = Program(ParticleVs, ParticleFs);
   const GLuint uiProgram = Program(UiVs, UiFs);
@@ -465,8 +469,8 @@ bool RunBare(int samples, Use&& use) {
     for (int m = 0; m < 4; ++m)
       for (int i = m; i < MeshCount; i += 4) {
         const Placement& p = placements[static_cast<std::size_t>(i)];
-        const engine::Mat4 model =
-            engine::Mat4::TRS(p.position, engine::Quat::FromEuler(p.euler), {p.scale, p.scale, p.scale});
+        const engine::Mat4 model = engine::Mat4::TRS(p.position, rotations[static_cast<std::size_t>(i)],
+                                                     {p.scale, p.scale, p.scale});
         std::copy(model.m, model.m + 16, instances.begin() + static_cast<std::ptrdiff_t>(at));
         instances[at + 16] = p.color.r, instances[at + 17] = p.color.g, instances[at + 18] = p.color.b,
                        instances[at + 19] = p.color.a;
