@@ -99,10 +99,12 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
                     offsetof(Particle, color) == 4 * sizeof(float) && sizeof(Color) == 4 * sizeof(float),
                 "a particle starts with its centre, size and colour as the particle program reads them");
   constexpr auto ParticleStride = static_cast<GLsizei>(sizeof(Particle));
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ParticleStride, gl::BufferOffset(offsetof(Particle, position)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ParticleStride,
+                        gl::BufferOffset(offsetof(Particle, position)));
   glVertexAttribDivisor(1, 1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ParticleStride, gl::BufferOffset(offsetof(Particle, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ParticleStride,
+                        gl::BufferOffset(offsetof(Particle, color)));
   glVertexAttribDivisor(2, 1);
 
   glGenVertexArrays(1, &worldTextVao);
