@@ -16,7 +16,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 // One option of the command line. `apply` stores what the option means in the options and
 // returns an error (empty when it was taken); a flag's gets an empty value.
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   std::string_view alias;     // another spelling ("-h"), or empty
   std::string_view argument;  // the value's placeholder in the help ("N", "DIR"); empty for a flag
@@ -29,7 +29,7 @@ std::string Refused(std::string_view name, std::string_view wanted, const std::s
   return std::string(name) + " needs " + std::string(wanted) + ", not '" + value + "'";
 }
 
-const OptionSpec Specs[] = {
+const OptionRule OptionTable[] = {
     {"--headless", "", "", "", "play without a window or audio device (the default is a window)",
      [](Options& o, const std::string&) {
        o.headless = true;
@@ -108,9 +108,9 @@ const OptionSpec Specs[] = {
      }},
 };
 
-const OptionSpec* FindSpec(std::string_view arg) {
-  for (const OptionSpec& spec : Specs) {
-    if (arg == spec.name || (!spec.alias.empty() && arg == spec.alias)) return &spec;
+const OptionRule* FindOption(std::string_view arg) {
+  for (const OptionRule& option : OptionTable) {
+    if (arg == option.name || (!option.alias.empty() && arg == option.alias)) return &option;
   }
   return nullptr;
 }
@@ -119,11 +119,11 @@ const OptionSpec* FindSpec(std::string_view arg) {
 
 std::string UsageText() {
   std::string text = "usage: brindle [options]\n";
-  for (const OptionSpec& spec : Specs) {
-    std::string left = "  " + std::string(spec.name);
-    if (!spec.argument.empty()) left += " " + std::string(spec.argument);
+  for (const OptionRule& option : OptionTable) {
+    std::string left = "  " + std::string(option.name);
+    if (!option.argument.empty()) left += " " + std::string(option.argument);
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-    text += left + std::string(spec.help) + "\n";
+    text += left + std::string(option.help) + "\n";
   }
   return text;
 }
@@ -132,13 +132,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const OptionSpec* spec = FindSpec(arg);
-    if (spec == nullptr) {
+    const OptionRule* option = FindOption(arg);
+    if (option == nullptr) {
       result.error = "unknown option '" + arg + "'";
       return result;
     }
     std::string value;
-    if (!spec->argument.empty()) {
+    if (!option->argument.empty()) {
       // "--data-dir --headless" forgot the folder: the next option is not taken for it (it would
       // make a folder named "--headless"), nor is an empty text taken for a name.
       if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -147,11 +147,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       value = args[++i];
       if (value.empty()) {
-        result.error = arg + " needs " + std::string(spec->needs) + ", not an empty text";
+        result.error = arg + " needs " + std::string(option->needs) + ", not an empty text";
         return result;
       }
     }
-    if (std::string error = spec->apply(result.options, value); !error.empty()) {
+    if (std::string error = option->apply(result.options, value); !error.empty()) {
       result.error = std::move(error);
       return result;
     }

@@ -68,6 +68,18 @@ bool DisplayAvailable() {
 #endif
 }
 
+namespace {
+
+// A session that could not start has played no frame; its exit code says why it stopped.
+RunResult StartFailure(const GameSession& session) {
+  RunResult failed;
+  failed.exitCode = session.ExitCode();
+  failed.summary = Summary(0);
+  return failed;
+}
+
+}  // namespace
+
 RunResult RunHeadless(const RunSettings& settings) {
   // No audio device headless: the sounds are played into the recorder.
   appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
@@ -92,12 +104,7 @@ RunResult RunHeadless(const RunSettings& settings) {
   }
   GameSession session(settings);
   if (renderer) session.UseRenderer(renderer.get());
-  if (!session.Start()) {
-    RunResult failed;
-    failed.exitCode = session.ExitCode();
-    failed.summary = Summary(0);
-    return failed;
-  }
+  if (!session.Start()) return StartFailure(session);
   engine::World& world = session.GetWorld();
   std::int64_t framesRun = 0;
   while (framesRun < settings.frames && !world.QuitRequested()) {
@@ -152,12 +159,7 @@ RunResult RunWindowed(const RunSettings& settings) {
   pump.SetViewSize(options.width, options.height, context->DrawableWidth(), context->DrawableHeight());
   events.SetDrawableHeight(context->DrawableHeight());
   engine::Input::SetScreenSize(context->DrawableWidth(), context->DrawableHeight());
-  if (!session.Start()) {
-    RunResult failed;
-    failed.exitCode = session.ExitCode();
-    failed.summary = Summary(0);
-    return failed;
-  }
+  if (!session.Start()) return StartFailure(session);
 
   engine::World& world = session.GetWorld();
   using Clock = std::chrono::steady_clock;
