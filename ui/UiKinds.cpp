@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "ui/ButtonRebound.h"
 #include "ui/ItemGetAnim.h"
+#include "ui/MainView.h"
 #include "ui/PlayerInputView.h"
 #include "ui/SafeButton.h"
 #include "ui/UiForm.h"
@@ -21,6 +22,7 @@ void RegisterUiFormComponents() {
   engine::ComponentRegistry::Register<ButtonRebound>("ButtonRebound");
   engine::ComponentRegistry::Register<ItemGetAnim>("ItemGetAnim");
   engine::ComponentRegistry::Register<PlayerInputView>("PlayerInputView");
+  engine::ComponentRegistry::Register<MainView>("MainView");
 }
 
 }  // namespace Brindle

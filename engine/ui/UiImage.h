@@ -16,8 +16,13 @@ class UiImage final : public Graphic {
   UiImage() = default;
 
   const Sprite& GetSprite() const { return m_sprite; }
-  void SetSprite(Sprite sprite) {
+  void SetSprite(Sprite&& sprite) {
     m_sprite = std::move(sprite);
+    SetGeometryDirty();
+  }
+  // Copies into the sprite it has, so swapping among kept sprites reuses its storage.
+  void SetSprite(const Sprite& sprite) {
+    m_sprite = sprite;
     SetGeometryDirty();
   }
   Type GetType() const { return m_type; }

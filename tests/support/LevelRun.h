@@ -45,9 +45,10 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 
 class LevelRun {
  public:
-  // Plays the start-up in `dataDir` (a fresh folder) with the game's random numbers seeded.
+  // Plays the start-up in `dataDir` (a fresh folder) with the game's random numbers seeded;
+  // `beforeMainScene` runs once the entry has started, before the battle scene loads.
   explicit LevelRun(const std::filesystem::path& dataDir, const Brindle::RunSettings& settings = {},
-                    std::uint64_t seed = 7) {
+                    std::uint64_t seed = 7, const std::function<void(engine::World&)>& beforeMainScene = {}) {
     engine::Paths::SetPersistentDataDir(dataDir);
     Reset();
     engine::Random::Seed(seed);
@@ -65,6 +66,7 @@ class LevelRun {
       if (m_problem.empty()) m_problem = "no Level table";
       return;
     }
+    if (beforeMainScene) beforeMainScene(world);
     if (engine::LoadSceneDocument(world, engine::Paths::AssetsDir() / "Project/Scenes/Main.scene") ==
         nullptr) {
       m_problem = "Main.scene did not load";
