@@ -200,6 +200,8 @@ void MainView::OnInit(const appfw::UserData& userData) {
   if (const appfw::UiFormHandle* handle = UiFormHandle()) serid = handle->SerialId();
   m_tipSizes.clear();
   for (const engine::Sprite& sprite : m_scoreSprite) m_tipSizes.push_back(sprite.NativeSize());
+  // A layout cannot author a component switched off: the tip waits here for the first kill.
+  if (TovikFrameWork::UITweenScale* tip = m_tweenTips.Get()) tip->SetEnabled(false);
   if (m_buttonsBound) return;
   m_buttonsBound = true;
   // A button with the press animation runs its action when the animation ends; a plain one at

@@ -6,6 +6,7 @@
 #include "ui/MainView.h"
 #include "ui/PlayerInputView.h"
 #include "ui/SafeButton.h"
+#include "ui/TextMirror.h"
 #include "ui/UiForm.h"
 #include "ui/UiGroupHelper.h"
 
@@ -23,6 +24,7 @@ void RegisterUiFormComponents() {
   engine::ComponentRegistry::Register<ItemGetAnim>("ItemGetAnim");
   engine::ComponentRegistry::Register<PlayerInputView>("PlayerInputView");
   engine::ComponentRegistry::Register<MainView>("MainView");
+  engine::ComponentRegistry::Register<TextMirror>("TextMirror");
 }
 
 }  // namespace Brindle

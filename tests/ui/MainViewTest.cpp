@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,8 @@
 #include "appfw/ui/UiFormHandle.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +34,7 @@
 #include "shell/GameEntry.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/LevelRun.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestWorld.h"
 #include "ui/MainView.h"
@@ -433,6 +438,78 @@ TEST(MainViewLayout, AKillTipWithoutPicturesPlaysAndMissingPartsAreNamed) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no score template"));
   view->GameStart();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no player"));
+}
+
+}  // namespace
+
+namespace {
+
+// The share of pixels that differ clearly between two pictures of one size.
+double ShareChanged(const engine::Image& a, const engine::Image& b) {
+  std::size_t changed = 0;
+  const std::size_t pixels = std::min(a.rgba.size(), b.rgba.size()) / 4;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    int delta = 0;
+    for (int c = 0; c < 3; ++c) delta += std::abs(a.rgba[i * 4 + c] - b.rgba[i * 4 + c]);
+    changed += delta > 30 ? 1 : 0;
+  }
+  return pixels == 0 ? 0.0 : static_cast<double>(changed) / static_cast<double>(pixels);
+}
+
+// Drawn offscreen over the battle scene: the loading overlay, the start screen, a run with its
+// display busy, and the countdown each look different (KEEP_SHOTS=DIR keeps them for a look).
+TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
+  auto context = testsupport::MakeHiddenContext(540, 960);
+  ASSERT_NE(context, nullptr);
+  engine::Renderer renderer(*context);
+  testsupport::TempDir data;
+  testsupport::TempDir shots;
+  Brindle::RunSettings settings;
+  settings.screenshotDir = shots.Path().string();
+  settings.screenshotEvery = 1;
+  const Brindle::ScreenshotWriter due(shots.Path(), 1);
+  MainView* view = nullptr;
+  testsupport::LevelRun level(data.Path(), settings, 7, [&](engine::World& world) { view = OpenMainView(world); });
+  ASSERT_EQ(level.Problem(), "");
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> moments;
+  auto shoot = [&](const char* what) {
+    level.Frame(&renderer, &due);
+    moments.emplace_back(what);
+  };
+  shoot("loading");
+  while (view->IsLoading()) level.Frame();
+  for (int i = 0; i < 30; ++i) level.Frame();
+  shoot("start screen");
+  view->GameStart();
+  TovikFrameWork::GlobalSettings::Instance()->Game().InvincibleNum = 3;
+  for (int i = 0; i < 40; ++i) level.Frame();
+  Kex::Publish<Kex::GoldGetEventArgs>(5);
+  Kex::Publish<Kex::LevelScoreAddEventArgs>(500);
+  Kex::Publish<Kex::KillHumanEventArgs>();
+  Kex::Publish<Kex::CrazyBuffChangeEventArgs>(std::make_shared<Brindle::CrazyBuffInf>(true, true, 5.0f));
+  for (int i = 0; i < 20; ++i) level.Frame();
+  shoot("run");
+  view->CountDownStart(nullptr);
+  for (int i = 0; i < 90; ++i) level.Frame();
+  shoot("countdown");
+
+  if (const char* keep = std::getenv("KEEP_SHOTS")) {
+    std::filesystem::copy(shots.Path(), keep,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  }
+  std::vector<engine::Image> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(shots.Path())) {
+    engine::Image image;
+    ASSERT_TRUE(engine::ReadPng(entry.path(), image)) << entry.path();
+    pictures.push_back(std::move(image));
+  }
+  ASSERT_EQ(pictures.size(), moments.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+      EXPECT_GT(ShareChanged(pictures[i], pictures[j]), 0.01) << "two pictures look alike (" << i << ", " << j << ")";
+    }
+  }
 }
 
 }  // namespace
