@@ -469,7 +469,8 @@ TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
   settings.screenshotEvery = 1;
   const Brindle::ScreenshotWriter due(shots.Path(), 1);
   MainView* view = nullptr;
-  testsupport::LevelRun level(data.Path(), settings, 7, [&](engine::World& world) { view = OpenMainView(world); });
+  testsupport::LevelRun level(data.Path(), settings, 7,
+                              [&](engine::World& world) { view = OpenMainView(world); });
   ASSERT_EQ(level.Problem(), "");
   ASSERT_NE(view, nullptr);
   std::vector<std::string> moments;
@@ -495,8 +496,9 @@ TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
   shoot("countdown");
 
   if (const char* keep = std::getenv("KEEP_SHOTS")) {
-    std::filesystem::copy(shots.Path(), keep,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    std::filesystem::copy(
+        shots.Path(), keep,
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
   }
   std::vector<engine::Image> pictures;
   for (const auto& entry : std::filesystem::directory_iterator(shots.Path())) {
@@ -507,7 +509,8 @@ TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
   ASSERT_EQ(pictures.size(), moments.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-      EXPECT_GT(ShareChanged(pictures[i], pictures[j]), 0.01) << "two pictures look alike (" << i << ", " << j << ")";
+      EXPECT_GT(ShareChanged(pictures[i], pictures[j]), 0.01)
+          << "two pictures look alike (" << i << ", " << j << ")";
     }
   }
 }
