@@ -196,6 +196,13 @@ TEST_F(MainViewTest, TheStartButtonStartsTheRunAndTheHudFollowsKillsScoreAndCoin
   EXPECT_FLOAT_EQ(m_view->CrazyShown(), 2.0f / 3.0f);
   EXPECT_NEAR(static_cast<float>(climbing) * LevelFrameSeconds, 2.0f / 3.0f - 0.05f, 2 * LevelFrameSeconds);
 
+  // A tuning without a crazy threshold leaves the bar where it is rather than dividing by zero.
+  TovikFrameWork::GlobalSettings::Instance()->Game().InvincibleNum = 0;
+  Kex::Publish<Kex::TargetNumChangeEventArgs>();
+  Frame();
+  EXPECT_FLOAT_EQ(m_view->CrazyTarget(), 2.0f / 3.0f);
+  TovikFrameWork::GlobalSettings::Instance()->Game().InvincibleNum = 3;
+
   // A score gain pops up "+500", and the pop-up goes back to its pool after its tween.
   Kex::Publish<Kex::LevelScoreAddEventArgs>(500);
   Frame();
@@ -235,6 +242,15 @@ TEST_F(MainViewTest, APurseLaunchesFiveCoinsATenthOfASecondApartThatReturnToTheP
   RunFor(0.6f);
   EXPECT_EQ(ActiveChildren(*goldRoot), 0);
   EXPECT_EQ(m_view->IdleCoins(), 5u);
+
+  // A gain of no coins launches none (a count of 0 would otherwise repeat the timer forever).
+  const std::size_t liveTimers = TovikFrameWork::TimerManager::Instance()->LiveCount();
+  Kex::Publish<Kex::GoldGetEventArgs>(0);
+  Kex::Publish<Kex::GoldGetEventArgs>(-3);
+  Frame();
+  EXPECT_EQ(TovikFrameWork::TimerManager::Instance()->LiveCount(), liveTimers);
+  RunFor(0.3f);
+  EXPECT_EQ(ActiveChildren(*goldRoot), 0);
 
   // The next purse reuses the five.
   Kex::Publish<Kex::GoldGetEventArgs>(5);
@@ -291,6 +307,12 @@ TEST_F(MainViewTest, ATimedCrazyPhaseCountsItsFiveSecondsAndANewPhaseStartsOver)
     EXPECT_EQ(m_view->BuffTimer(), 0);
   }
 
+  // A timed phase of no length shows full on its first tick instead of dividing by zero.
+  Kex::Publish<Kex::CrazyBuffChangeEventArgs>(std::make_shared<Brindle::CrazyBuffInf>(true, true, 0.0f));
+  RunFor(0.15f);
+  EXPECT_FALSE(crazy->ActiveSelf());
+  EXPECT_FLOAT_EQ(fill->FillAmount(), 1.0f);
+
   // A crazy-buff event without its payload changes nothing and says so.
   engine::LogCapture log;
   Kex::Publish<Kex::CrazyBuffChangeEventArgs>(5);
@@ -329,7 +351,7 @@ TEST_F(MainViewTest, TheCountdownShowsThreeTwoOneAndRunsItsCallbackWhenOneIsGive
   }
 }
 
-TEST_F(MainViewTest, TheSettingsButtonAsksForTheSettingsPopupOnce) {
+TEST_F(MainViewTest, TheSettingsButtonAsksForTheSettingsPopup) {
   FinishLoading();
   engine::LogCapture log;
   auto* button = m_view->SettingsButton()->GetComponent<engine::Button>();
@@ -342,8 +364,18 @@ TEST_F(MainViewTest, TheSettingsButtonAsksForTheSettingsPopupOnce) {
 }
 
 TEST_F(MainViewTest, AnInterstitialDueAtTheEndOfLoadingIsShownOnce) {
+  engine::LogCapture log;
+  auto interstitials = [&] {
+    return std::count_if(log.Entries().begin(), log.Entries().end(), [](const engine::LogEntry& e) {
+      return e.text.find("ShowAD Android=AT_Interstitial") != std::string::npos;
+    });
+  };
+  FinishLoading();
+  EXPECT_EQ(interstitials(), 0) << "none was due";
   MainView::ShowAD_Interstitial = true;
   FinishLoading();
+  FinishLoading();
+  EXPECT_EQ(interstitials(), 1);
   EXPECT_FALSE(MainView::ShowAD_Interstitial);
 }
 
@@ -478,6 +510,9 @@ TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
     level.Frame(&renderer, &due);
     moments.emplace_back(what);
   };
+  // Faded in (0.3 s) and still loading (0.5 s).
+  for (int i = 0; i < 20; ++i) level.Frame();
+  ASSERT_TRUE(view->IsLoading());
   shoot("loading");
   while (view->IsLoading()) level.Frame();
   for (int i = 0; i < 30; ++i) level.Frame();

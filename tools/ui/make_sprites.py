@@ -230,6 +230,12 @@ def sausage(path, width, height):
            lambda x, y: mix(hex_colour("E0775C"), hex_colour("A8432E"), y / height))
     c.fill(lambda x, y: rounded_box(x, y, width / 2, height * 0.3, width / 2 - half_h, height * 0.06, height * 0.06),
            (1, 0.85, 0.75, 0.55))
+    # Two eyes near the front end, looking ahead.
+    for ex in (width - half_h * 1.55, width - half_h * 0.95):
+        ey = height * 0.42
+        c.fill(lambda x, y, ex=ex, ey=ey: math.hypot(x - ex, y - ey) - height * 0.11, (1, 1, 1, 1))
+        c.fill(lambda x, y, ex=ex, ey=ey: math.hypot(x - ex - height * 0.03, y - ey) - height * 0.055,
+               hex_colour("1B1B1B"))
     c.save(path)
 
 
