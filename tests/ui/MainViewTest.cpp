@@ -328,7 +328,7 @@ TEST_F(MainViewTest, TheCountdownShowsThreeTwoOneAndRunsItsCallbackWhenOneIsGive
     m_view->CountDownStart(withCallback ? std::function<void()>([&] { ++completed; }) : nullptr);
     auto shown = [&] {
       std::string figures;
-      for (int f = 3; f >= 1; --f) figures += m_view->CountTime(f)->Owner().ActiveSelf() ? '0' + f : '-';
+      for (int f = 3; f >= 1; --f) figures += m_view->CountTime(f)->Owner().ActiveSelf() ? "0123"[f] : '-';
       return figures;
     };
     RunFor(0.25f);
