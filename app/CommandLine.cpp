@@ -70,6 +70,22 @@ const OptionRule OptionTable[] = {
        o.screenshotEvery = n;
        return std::string();
      }},
+    {"--ad-delay", "", "S", "seconds from 0 to 3600",
+     "seconds a stand-in advertisement stays on before it answers (default 3 in a window, 0 headless)",
+     [](Options& o, const std::string& v) {
+       float s = 0;
+       if (!ParseNumber(v, s) || !(s >= 0.0f) || s > 3600.0f)
+         return Refused("--ad-delay", "seconds from 0 to 3600", v);
+       o.adDelay = s;
+       return std::string();
+     }},
+    {"--ad-result", "", "R", "ok or fail",
+     "how a stand-in advertisement ends: ok (watched, the default) or fail",
+     [](Options& o, const std::string& v) {
+       if (v != "ok" && v != "fail") return Refused("--ad-result", "ok or fail", v);
+       o.adSucceeds = v == "ok";
+       return std::string();
+     }},
     {"--data-dir", "", "DIR", "a folder name", "where progress and preferences are kept",
      [](Options& o, const std::string& v) {
        o.dataDir = v;

@@ -23,6 +23,10 @@ struct Options {
   std::optional<std::string> screenshotDir;
   std::optional<std::int64_t> screenshotEvery;
   std::optional<std::string> inputScript;  // a pointer script (JSON timeline) to replay
+  // The desktop stand-in of the advertisement service: seconds a full-screen advertisement
+  // stays on before it answers (unset: 3 in a window, 0 headless), and whether it then succeeds.
+  std::optional<float> adDelay;
+  bool adSucceeds = true;
 };
 
 struct ParseResult {

@@ -147,6 +147,9 @@ RunResult RunWindowed(const RunSettings& settings) {
     return RunHeadlessInstead(settings);
   }
   engine::Log::Info("brindle: playing in a window (" + context->RendererName() + ")");
+  RunSettings windowed = settings;
+  // A player sees a stand-in advertisement for as long as a short one would play.
+  if (!windowed.adSeconds) windowed.adSeconds = WindowedAdSeconds;
   appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Device);
 
   engine::EventPump pump;
@@ -154,7 +157,7 @@ RunResult RunWindowed(const RunSettings& settings) {
   WindowEvents events(pump, pause);
   // Made before the session, so that it outlives the session's world.
   engine::Renderer renderer(*context);
-  GameSession session(settings);
+  GameSession session(windowed);
   session.UseRenderer(&renderer);
   pump.SetViewSize(options.width, options.height, context->DrawableWidth(), context->DrawableHeight());
   events.SetDrawableHeight(context->DrawableHeight());

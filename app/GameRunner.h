@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Brindle {
+
+// Seconds a stand-in advertisement stays on in a window unless the settings say otherwise.
+inline constexpr float WindowedAdSeconds = 3.0f;
 
 struct RunSettings {
   // Frames to play before stopping. A windowed run with a negative count plays until its window
@@ -22,6 +26,11 @@ struct RunSettings {
   std::int64_t screenshotEvery = 0;
   // A pointer script (engine/input/InputScript.h) to replay from the first frame; empty for none.
   std::string inputScript{};
+  // The desktop stand-in of the advertisement service: seconds of real time a full-screen
+  // advertisement holds the game before it answers (unset: 3 in a window, 0 headless), and
+  // whether it then reports success; its close button reports a failure at once.
+  std::optional<float> adSeconds{};
+  bool adSucceeds = true;
 };
 
 struct RunResult {

@@ -19,6 +19,8 @@
 #include "framework/GlobalSettings.h"
 #include "game/entities/BaseEntity.h"
 #include "game/movement/BattleCamera.h"
+#include "platform/DesktopJavaBridge.h"
+#include "platform/Platform.h"
 
 namespace Brindle {
 
@@ -90,12 +92,18 @@ GameSession::GameSession(const RunSettings& settings) : m_settings(settings) {
 
 GameSession::~GameSession() {
   UseRenderer(nullptr);
+  // The stand-in belongs to this run; a later session or test starts from the default one.
+  Platform::UseBridge(nullptr);
 }
 
 bool GameSession::Start() {
   // Saves that a kill or a crash cut short left their temporaries behind; no save of this run
   // has started yet, and those of another game still running on the folder are left alone.
   engine::RemoveStaleTemporaries(engine::Paths::PersistentDataDir());
+  // The desktop has no advertisement service: a stand-in shows each advertisement as a placeholder
+  // and answers as the command line says.
+  Platform::UseBridge(
+      DesktopJavaBridge::PresentingStandIn(m_settings.adSeconds.value_or(0.0f), m_settings.adSucceeds));
   if (!m_settings.inputScript.empty()) {
     try {
       m_input.SetScript(

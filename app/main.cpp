@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
   if (options.screenshotDir) run.screenshotDir = *options.screenshotDir;
   if (options.screenshotEvery) run.screenshotEvery = *options.screenshotEvery;
   if (options.inputScript) run.inputScript = *options.inputScript;
+  run.adSeconds = options.adDelay;
+  run.adSucceeds = options.adSucceeds;
 
   // Without --frames a headless run plays ten simulated seconds, so a plain headless command ends
   // on its own; a window plays until it is closed. A windowed run without a display falls back to

@@ -6,6 +6,9 @@
 #include "ui/MainView.h"
 #include "ui/PlayerInputView.h"
 #include "ui/SafeButton.h"
+#include "ui/SettingToggle.h"
+#include "ui/SettingsPopup.h"
+#include "ui/SettleView.h"
 #include "ui/TextMirror.h"
 #include "ui/UiForm.h"
 #include "ui/UiGroupHelper.h"
@@ -25,6 +28,9 @@ void RegisterUiFormComponents() {
   engine::ComponentRegistry::Register<PlayerInputView>("PlayerInputView");
   engine::ComponentRegistry::Register<MainView>("MainView");
   engine::ComponentRegistry::Register<TextMirror>("TextMirror");
+  engine::ComponentRegistry::Register<SettleView>("SettleView");
+  engine::ComponentRegistry::Register<SettingsPopup>("SettingsPopup");
+  engine::ComponentRegistry::Register<SettingToggle>("SettingToggle");
 }
 
 }  // namespace Brindle

@@ -15,7 +15,8 @@
 // paused. Main thread only.
 
 #include <cstdint>
-#include <vector>
+
+#include "appfw/base/GameHold.h"
 
 namespace engine {
 class World;
@@ -43,8 +44,7 @@ class FocusPause {
   void Resume();
 
   std::uint8_t m_reasons = 0;
-  float m_savedTimeScale = 1.0f;
-  std::vector<int> m_pausedSounds;  // serial ids of the sounds this pause paused
+  GameHold m_hold;
 };
 
 }  // namespace appfw
