@@ -51,6 +51,10 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
       {{"--frames", ""}, "--frames needs a whole number of frames"},
       {{"--seed", "--help"}, "--seed needs a value"},
       {{"--headless", "nope"}, "unknown option 'nope'"},
+      {{"--ad-delay", "-1"}, "--ad-delay needs seconds from 0 to 3600, not '-1'"},
+      {{"--ad-delay", "nan"}, "not 'nan'"},
+      {{"--ad-delay", "4000"}, "not '4000'"},
+      {{"--ad-result", "maybe"}, "--ad-result needs ok or fail, not 'maybe'"},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseCommandLine(c.args);
@@ -60,9 +64,9 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
 }
 
 TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
-  const auto parsed =
-      ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d", "--assets-dir", "a", "--seed",
-                        "7", "--resource-mode", "package", "--version", "-h"});
+  const auto parsed = ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d",
+                                        "--assets-dir", "a", "--seed", "7", "--resource-mode", "package",
+                                        "--version", "-h", "--ad-delay", "2.5", "--ad-result", "fail"});
   ASSERT_EQ(parsed.error, "");
   const Brindle::Options& o = parsed.options;
   EXPECT_EQ(o.frameSeconds, 0.5f);
@@ -71,13 +75,18 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.resourceMode, "package");
   EXPECT_TRUE(o.version && o.help && o.headless);
+  EXPECT_EQ(o.adDelay, 2.5f);
+  EXPECT_FALSE(o.adSucceeds);
+  EXPECT_FALSE(ParseCommandLine({}).options.adDelay.has_value()) << "unset, the window and headless choose";
+  EXPECT_TRUE(ParseCommandLine({}).options.adSucceeds);
   EXPECT_EQ(ParseCommandLine({"--frames", "-1"}).error, "--frames needs a whole number of frames, not '-1'")
       << "a negative number is a value, refused by its own rule";
 
   const std::string usage = Brindle::UsageText();
-  for (const char* option : {"--headless", "--frames N", "--frame-time S", "--input FILE",
-                             "--screenshot-dir DIR", "--screenshot-every N", "--data-dir DIR",
-                             "--assets-dir DIR", "--seed N", "--resource-mode M", "--version", "--help"})
+  for (const char* option :
+       {"--headless", "--frames N", "--frame-time S", "--input FILE", "--screenshot-dir DIR",
+        "--screenshot-every N", "--data-dir DIR", "--assets-dir DIR", "--seed N", "--resource-mode M",
+        "--ad-delay S", "--ad-result R", "--version", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
