@@ -76,7 +76,7 @@ constexpr const char* BannerLayout = R"({
       "children": [
         { "name": "Label", "components": [
           { "kind": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
-          { "kind": "Text", "text": "广告横幅  ·  desktop stand-in", "fontSize": 36, "alignment": 4,
+          { "kind": "Text", "text": "广告横幅 - desktop stand-in", "fontSize": 36, "alignment": 4,
             "color": "#FFFFFFB0", "raycastTarget": false } ] } ] }
   ]
 })";

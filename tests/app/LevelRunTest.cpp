@@ -40,9 +40,10 @@ const std::filesystem::path Level1Script =
 using testsupport::LevelRun;
 
 TEST(LevelRun, TheScriptedFirstLevelEndsSettledWithItsScoreAndRepeatsExactly) {
-  // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30.
+  // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30. The result
+  // form has opened as a win and stored the score as gold before anything is pressed.
   const std::string expected =
-      "summary: frames=1800 state=Settle level=1 levelRow=0 gold=0 score=190 carried=4 walls=2";
+      "summary: frames=1800 state=Settle level=1 levelRow=0 gold=190 score=190 carried=4 walls=2";
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "first run" : "second run");
     testsupport::TempDir data;

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ScreenshotWriter.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "game/flow/LevelManager.h"
+#include "shell/GameEntry.h"
+#include "tests/support/LevelRun.h"
+#include "tests/support/TempDir.h"
+#include "ui/SettleView.h"
+#include "ui/UIExtension.h"
+#include "ui/UiForm.h"
+
+namespace {
+
+using testsupport::LevelRun;
+
+// The share of pixels that differ clearly between two pictures of one size.
+double Difference(const engine::Image& a, const engine::Image& b) {
+  std::size_t differ = 0;
+  const std::size_t pixels = a.rgba.size() / 4;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    int delta = 0;
+    for (int c = 0; c < 3; ++c) delta += std::abs(a.rgba[i * 4 + c] - b.rgba[i * 4 + c]);
+    differ += delta > 30;
+  }
+  return static_cast<double>(differ) / static_cast<double>(pixels);
+}
+
+// The forms drawn over the first level as a player meets them: the won and the failed result,
+// the stand-in advertisement of a revive, and the settings popup. Each must be drawn, over the
+// game (the picture changes), and unlike the others. KEEP_SHOTS=DIR keeps the pictures.
+TEST(FormLook, TheResultFormsTheAdvertisementAndTheSettingsAreDrawnOverTheGame) {
+  engine::GraphicsContextOptions options;
+  options.hidden = true;
+  options.width = 540;
+  options.height = 960;
+  auto context = engine::GraphicsContext::Create(options);
+  ASSERT_NE(context, nullptr) << "no offscreen GL context";
+  engine::Renderer renderer(*context);
+  testsupport::TempDir data;
+  testsupport::TempDir shots;
+  Brindle::RunSettings settings;
+  settings.screenshotDir = shots.Path().string();
+  settings.screenshotEvery = 1;
+  settings.adSeconds = 3.0f;
+  const Brindle::ScreenshotWriter due(shots.Path(), 1);
+
+  std::vector<std::string> names;
+  {
+    LevelRun level(data.Path(), settings);
+    ASSERT_EQ(level.Problem(), "");
+    int frame = 0;
+    auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i, ++frame) level.Frame();
+    };
+    // One drawn frame, kept under `name`.
+    auto shoot = [&](const std::string& name) {
+      level.Frame(&renderer, &due);
+      ++frame;
+      const std::filesystem::path written =
+          shots.Path() /
+          ("frame-" + std::string(6 - std::to_string(frame).size(), '0') + std::to_string(frame) + ".png");
+      ASSERT_TRUE(std::filesystem::exists(written)) << written;
+      std::filesystem::rename(written, shots.Path() / (name + ".png"));
+      names.push_back(name);
+    };
+    auto settle = [&](bool isWin) {
+      Brindle::LevelManager::Instance()->ToSettle(
+          isWin, [] {}, [] {});
+      Brindle::SettleView* view = nullptr;
+      EXPECT_TRUE(testsupport::PumpUntil(level.World(), [&] {
+        view = dynamic_cast<Brindle::SettleView*>(
+            Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), "Settle/SettleView"));
+        return view != nullptr;
+      }));
+      frames(30);
+      return view;
+    };
+
+    frames(10);
+    shoot("game");
+    LevelRun::Player().CurLevelTotalScore = 550.0f;
+    Brindle::SettleView* win = settle(true);
+    ASSERT_NE(win, nullptr);
+    shoot("settle-win");
+    win->Close(true);
+    frames(2);
+    Brindle::SettleView* fail = settle(false);
+    ASSERT_NE(fail, nullptr);
+    shoot("settle-fail");
+    fail->Owner().FindChild("View/Panel/Fail/RebornButton")->GetComponent<engine::Button>()->Press();
+    frames(60);
+    shoot("advertisement");
+    level.World().Find("DesktopAd/Panel/CloseButton")->GetComponent<engine::Button>()->Press();
+    frames(2);
+    fail->Close(true);
+    ASSERT_TRUE(Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Settings/SettingsPopup", "Default"));
+    frames(40);
+    shoot("settings");
+  }
+  if (const char* keep = std::getenv("KEEP_SHOTS")) {
+    std::filesystem::copy(
+        shots.Path(), keep,
+        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  }
+  std::vector<engine::Image> pictures;
+  for (const std::string& name : names) {
+    engine::Image image;
+    ASSERT_TRUE(engine::ReadPng(shots.Path() / (name + ".png"), image)) << name;
+    pictures.push_back(std::move(image));
+  }
+  ASSERT_EQ(pictures.size(), 5u);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+      EXPECT_GT(Difference(pictures[i], pictures[j]), 0.05)
+          << names[i] << " and " << names[j] << " look alike";
+    }
+  }
+}
+
+}  // namespace
