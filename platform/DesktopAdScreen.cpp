@@ -108,10 +108,8 @@ void Remove(engine::Handle<engine::SceneObject>& object) {
 
 }  // namespace
 
-DesktopAdScreen::~DesktopAdScreen() {
-  HideFullScreen();
-  HideBanner();
-}
+// The placeholders belong to their world, which may be ending now: it destroys them itself.
+DesktopAdScreen::~DesktopAdScreen() = default;
 
 void DesktopAdScreen::ShowFullScreen(const std::string& caption, float secondsLeft) {
   if (!m_fullScreen) {

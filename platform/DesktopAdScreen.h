@@ -23,6 +23,7 @@ class DesktopAdScreen {
   static constexpr std::string_view SceneName = "DesktopAdStandIn";
 
   DesktopAdScreen() = default;
+  // Leaves what is shown to its world.
   ~DesktopAdScreen();
   DesktopAdScreen(const DesktopAdScreen&) = delete;
   DesktopAdScreen& operator=(const DesktopAdScreen&) = delete;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "appfw/setting/SettingComponent.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -17,11 +16,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "framework/GlobalSettings.h"
-#include "game/flow/GameMaster.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
-#include "platform/DesktopJavaBridge.h"
-#include "platform/Platform.h"
 #include "shell/GameEntry.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
