@@ -106,7 +106,11 @@ TEST(FormLook, TheResultFormsTheAdvertisementAndTheSettingsAreDrawnOverTheGame) 
     frames(2);
     fail->Close(true);
     ASSERT_TRUE(Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Settings/SettingsPopup", "Default"));
-    frames(40);
+    // Forms load on the loader's threads: frames alone do not say when it is there.
+    ASSERT_TRUE(testsupport::PumpUntil(level.World(), [] {
+      return Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), "Settings/SettingsPopup") != nullptr;
+    }));
+    frames(30);
     shoot("settings");
   }
   if (const char* keep = std::getenv("KEEP_SHOTS")) {
