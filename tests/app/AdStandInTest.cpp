@@ -82,8 +82,9 @@ TEST_F(AdStandInTest, AFullScreenAdHoldsTheGameThenLeavesTimeMusicAndSoundsAsThe
     ASSERT_TRUE(music.has_value());
     Brindle::SoundExtension::Mute(sound, "Sound", true);
     engine::Time::SetTimeScale(0.5f);
-    Frames(70);  // the music has faded in
-    ASSERT_NE(Music(*music), nullptr);
+    // The clip loads on the loader's threads; then it fades in over a second.
+    ASSERT_TRUE(testsupport::PumpUntil(m_session->GetWorld(), [&] { return Music(*music) != nullptr; }));
+    Frames(70);
 
     ShowAd(type);
     Frames(30);

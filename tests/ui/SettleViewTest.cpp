@@ -13,6 +13,7 @@
 #include "engine/platform/AssetSource.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Document.h"
+#include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "framework/GlobalSettings.h"
@@ -199,6 +200,8 @@ TEST_F(SettleViewTest, NextLevelAdvancesOnceHoweverOftenItIsPressedAndAsksForThe
 TEST_F(SettleViewTest, RestartStopsThePlayerBeforeTheLevelIsReloaded) {
   Launch();
   const Brindle::LevelController* before = Brindle::LevelManager::Instance()->Controller();
+  // A handle tells when it is gone; the next level may take its memory.
+  const engine::Handle<Brindle::LevelController> old(before);
   std::vector<std::string> calls;
   SettleView* view = Settle(
       false, [&] { calls.push_back("revive"); },
@@ -215,10 +218,8 @@ TEST_F(SettleViewTest, RestartStopsThePlayerBeforeTheLevelIsReloaded) {
   // Another button during the closing fade does nothing either.
   Press(*view, RebornButton);
   ASSERT_TRUE(PumpUntil([] { return !Open(); }));
-  ASSERT_TRUE(PumpUntil([&] {
-    const Brindle::LevelController* now = Brindle::LevelManager::Instance()->Controller();
-    return now != nullptr && now != before;
-  }));
+  // The old level is gone and a new one is placed.
+  ASSERT_TRUE(PumpUntil([&] { return !old && Brindle::LevelManager::Instance()->Controller() != nullptr; }));
   Frames(60);
   EXPECT_EQ(calls, std::vector<std::string>{"stop"});
   EXPECT_EQ(Game().CurLevel, 1);
