@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 
+#include "appfw/ui/UiComponent.h"
+#include "appfw/ui/UiFormHandle.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -18,8 +20,7 @@
 #include "shell/GameEntry.h"
 #include "shell/SoundExtension.h"
 #include "ui/ButtonRebound.h"
-#include "ui/CountDownHost.h"
-#include "ui/UIExtension.h"
+#include "ui/MainView.h"
 
 namespace Brindle {
 namespace {
@@ -189,7 +190,7 @@ void SettleView::NextLevel() {
   } else {
     engine::Log::Error("SettleView: no level manager; the next level cannot be entered");
   }
-  if (CountDownHost* host = FindHost()) host->RequestInterstitial();
+  MainView::ShowAD_Interstitial = true;
 }
 
 void SettleView::Restart() {
@@ -230,8 +231,8 @@ void SettleView::Reborn() {
 
 void SettleView::OnRevived(const std::shared_ptr<SettleViewData>& data) {
   m_acted = true;
-  if (CountDownHost* host = FindHost()) {
-    host->CountDownStart(data ? data->ReBorn : std::function<void()>());
+  if (MainView* mainView = FindMainView()) {
+    mainView->CountDownStart(data ? data->ReBorn : std::function<void()>());
   } else {
     engine::Log::Warning(
         "SettleView: the main view is not open; the revive has no countdown and does not run");
@@ -239,8 +240,10 @@ void SettleView::OnRevived(const std::shared_ptr<SettleViewData>& data) {
   Close();
 }
 
-CountDownHost* SettleView::FindHost() {
-  return dynamic_cast<CountDownHost*>(UIExtension::GetUIForm(GameEntry::UI(), CountDownHost::FormName));
+MainView* SettleView::FindMainView() {
+  const appfw::UiComponent* forms = GameEntry::UI();
+  const appfw::UiFormHandle* form = forms != nullptr ? forms->GetUiForm(MainView::serid) : nullptr;
+  return form != nullptr ? dynamic_cast<MainView*>(form->Logic()) : nullptr;
 }
 
 std::string SettleView::LevelText() const {

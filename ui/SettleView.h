@@ -24,7 +24,7 @@ class Text;
 
 namespace Brindle {
 
-class CountDownHost;
+class MainView;
 
 class SettleView : public UiForm {
  public:
@@ -84,8 +84,8 @@ class SettleView : public UiForm {
   void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) const;
   void OnRevived(const std::shared_ptr<SettleViewData>& data);
   bool TakePress() const;
-  // The open main view, or null.
-  static CountDownHost* FindHost();
+  // The open main view, found by the serial id it keeps; null when it is not open.
+  static MainView* FindMainView();
 
   engine::Handle<engine::Text> m_txtLevel;
   engine::Handle<engine::SceneObject> m_goMask;

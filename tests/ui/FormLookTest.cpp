@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "shell/GameEntry.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
+#include "ui/MainView.h"
 #include "ui/SettleView.h"
 #include "ui/UIExtension.h"
 #include "ui/UiForm.h"
@@ -88,7 +90,18 @@ TEST(FormLook, TheResultFormsTheAdvertisementAndTheSettingsAreDrawnOverTheGame) 
       return view;
     };
 
-    frames(10);
+    // The main view over the game, its start screen up once a level has started.
+    const std::optional<int> serial =
+        Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Main/MainView", "Default");
+    ASSERT_TRUE(serial.has_value());
+    ASSERT_TRUE(testsupport::PumpUntil(level.World(), [&] { return Brindle::MainView::serid == *serial; }));
+    ASSERT_TRUE(level.EnterLevel(0));
+    ASSERT_TRUE(testsupport::PumpUntil(level.World(), [&] {
+      const auto* view = dynamic_cast<Brindle::MainView*>(
+          Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), "Main/MainView"));
+      return view != nullptr && !view->IsLoading();
+    }));
+    frames(30);
     shoot("game");
     LevelRun::Player().CurLevelTotalScore = 550.0f;
     Brindle::SettleView* win = settle(true);

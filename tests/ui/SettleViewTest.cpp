@@ -3,15 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "appfw/ui/UiComponent.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AssetSource.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Document.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/SceneObject.h"
@@ -19,75 +17,54 @@
 #include "framework/GlobalSettings.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
+#include "platform/DesktopJavaBridge.h"
+#include "platform/Platform.h"
 #include "shell/GameEntry.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
-#include "ui/CountDownHost.h"
+#include "ui/MainView.h"
 #include "ui/SafeButton.h"
 #include "ui/SettleView.h"
 #include "ui/UIExtension.h"
-#include "ui/UiForm.h"
 
 namespace {
 
 using Brindle::SettleView;
 using testsupport::LevelRun;
 
-// The form the result form hands a revive's countdown to, as the main view would take it: it
-// keeps the completion and what it was asked, and the test ends the countdown.
-class CountingMainView : public Brindle::UiForm, public Brindle::CountDownHost {
- public:
-  inline static std::vector<std::function<void()>> countdowns;
-  inline static int interstitials = 0;
-  void CountDownStart(std::function<void()> complete) override { countdowns.push_back(std::move(complete)); }
-  void RequestInterstitial() override { ++interstitials; }
-};
-
-constexpr const char* MainViewLayout =
-    R"({ "name": "MainView", "components": [ { "kind": "CountingMainView" } ] })";
-
-// Loose files, except the main view's layout, which is the counting form above.
-class MainViewSource : public engine::AssetSource {
- public:
-  std::optional<std::string> Read(const std::filesystem::path& file, std::string& error) override {
-    if (file == MainViewFile()) return std::string(MainViewLayout);
-    return engine::ReadLooseFile(file, error);
-  }
-  bool Exists(const std::filesystem::path& file) override {
-    return file == MainViewFile() || engine::LooseFileExists(file);
-  }
-  static std::filesystem::path MainViewFile() {
-    return engine::AssetFile("Assets/Project/UI/UIPrefabs/Main/MainView.prefab");
-  }
-};
-
-// The game as the boot leaves it, with the main view open and the stand-in advertisement
-// service answering after `adSeconds` as `adSucceeds` says.
+// The game as the boot leaves it, with the shipped main view open and the stand-in
+// advertisement service answering after `adSeconds` as `adSucceeds` says.
 class SettleViewTest : public ::testing::Test {
  protected:
   void Launch(float adSeconds = 0.0f, bool adSucceeds = true) {
-    engine::ComponentRegistry::Register<CountingMainView>("CountingMainView");
-    CountingMainView::countdowns.clear();
-    CountingMainView::interstitials = 0;
-    engine::SetAssetSource(std::make_shared<MainViewSource>());
     Brindle::RunSettings settings;
     settings.adSeconds = adSeconds;
     settings.adSucceeds = adSucceeds;
     m_run.emplace(m_data->Path(), settings);
     ASSERT_EQ(m_run->Problem(), "");
-    ASSERT_TRUE(
-        Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Main/MainView", "Default").has_value());
-    ASSERT_TRUE(
-        PumpUntil([] { return Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), "Main/MainView"); }));
+    const std::optional<int> serial =
+        Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Main/MainView", "Default");
+    ASSERT_TRUE(serial.has_value());
+    ASSERT_TRUE(PumpUntil([&] { return !Brindle::GameEntry::UI()->IsLoadingUiForm(*serial); }));
+    ASSERT_NE(Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), "Main/MainView"), nullptr);
   }
   void TearDown() override {
     m_run.reset();
-    engine::SetAssetSource(nullptr);
+    Brindle::MainView::ShowAD_Interstitial = false;
   }
 
   bool PumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(m_run->World(), done); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) m_run->Frame();
+  }
+  static Brindle::DesktopJavaBridge& Service() {
+    return dynamic_cast<Brindle::DesktopJavaBridge&>(*Brindle::GameEntry::SDK()->UsedBridge());
+  }
+  static int Shown(Brindle::AdsType type, std::string_view placement) {
+    int n = 0;
+    for (const auto& ad : Service().ShownAds())
+      n += ad.type == static_cast<int>(type) && ad.placementId == placement;
+    return n;
   }
 
   // Ends a run as the player does and waits for the result form to be open and faded in.
@@ -194,7 +171,9 @@ TEST_F(SettleViewTest, NextLevelAdvancesOnceHoweverOftenItIsPressedAndAsksForThe
   EXPECT_EQ(Game().CurLevel, 2);
   EXPECT_EQ(Game().CurLeveId, 1);
   EXPECT_EQ(Brindle::LevelManager::Instance()->Controller()->Id(), 2);
-  EXPECT_EQ(CountingMainView::interstitials, 1);
+  // The next level's loading ends with one interstitial.
+  EXPECT_EQ(Shown(Brindle::AdsType::AT_Interstitial, "MainView-Interstitial"), 1);
+  EXPECT_FALSE(Brindle::MainView::ShowAD_Interstitial);
 }
 
 TEST_F(SettleViewTest, RestartStopsThePlayerBeforeTheLevelIsReloaded) {
@@ -223,7 +202,7 @@ TEST_F(SettleViewTest, RestartStopsThePlayerBeforeTheLevelIsReloaded) {
   Frames(60);
   EXPECT_EQ(calls, std::vector<std::string>{"stop"});
   EXPECT_EQ(Game().CurLevel, 1);
-  EXPECT_TRUE(CountingMainView::countdowns.empty());
+  EXPECT_EQ(Shown(Brindle::AdsType::AT_RewardVideo, SettleView::RewardPlacement), 0);
 }
 
 TEST_F(SettleViewTest, AWatchedVideoClosesTheFormAndTheRunGoesOnOnlyAfterTheCountdown) {
@@ -240,10 +219,15 @@ TEST_F(SettleViewTest, AWatchedVideoClosesTheFormAndTheRunGoesOnOnlyAfterTheCoun
   Press(*view, RestartButton);
   ASSERT_TRUE(PumpUntil([] { return !Open(); })) << "the form stayed after the video";
   EXPECT_EQ(stopped, 0);
-  ASSERT_EQ(CountingMainView::countdowns.size(), 1u);
+  // The countdown began with the watched video, 0.3 s (the closing fade) ago, and hands the run
+  // on 2.8 s after it began.
+  Frames(120);
   EXPECT_EQ(revived, 0) << "revived before the countdown ended";
-  CountingMainView::countdowns[0]();
+  Frames(60);
+  EXPECT_EQ(revived, 1) << "the countdown did not hand the run on";
+  Frames(120);
   EXPECT_EQ(revived, 1);
+  EXPECT_EQ(stopped, 0);
   EXPECT_EQ(Game().CurLevel, 1);
 }
 
@@ -261,11 +245,11 @@ TEST_F(SettleViewTest, AFailedVideoLeavesTheFormAndItsButtonsAsTheyWere) {
   EXPECT_TRUE(Open());
   EXPECT_FALSE(view->VideoRequested());
   EXPECT_TRUE(Part(*view, "View")->ActiveSelf());
-  EXPECT_TRUE(CountingMainView::countdowns.empty());
   EXPECT_EQ(stopped, 0);
 
   Press(*view, RestartButton);
   ASSERT_TRUE(PumpUntil([] { return !Open(); }));
+  Frames(200);  // longer than a countdown
   EXPECT_EQ(stopped, 1);
   EXPECT_EQ(revived, 0);
 }
@@ -279,6 +263,7 @@ TEST_F(SettleViewTest, WithoutTheMainViewAWatchedVideoStillClosesTheFormButReviv
   ASSERT_NE(view, nullptr);
   Press(*view, RebornButton);
   ASSERT_TRUE(PumpUntil([] { return !Open(); }));
+  Frames(200);
   EXPECT_EQ(revived, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "main view is not open"));
 }
