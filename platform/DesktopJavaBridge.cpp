@@ -181,6 +181,11 @@ DesktopJavaBridge::AdScript DesktopJavaBridge::ScriptFor(std::int32_t type,
 }
 
 void DesktopJavaBridge::OnPump() {
+  // Most frames nothing waits and nothing is on screen: a pump then costs next to nothing.
+  if (m_pending.empty() && !m_hold.Held()) {
+    m_closePressed = false;
+    return;
+  }
   if (m_closePressed || m_screen->TakeCloseRequest()) {
     m_closePressed = false;
     // Closed before the end: the player gets nothing, as a video skipped on the phone.
