@@ -76,7 +76,9 @@ struct ResourceComponent::Impl {
   // Shared with the worker thread, under `mutex`.
   std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable idle;  // nothing waiting and nothing being read
   std::set<Waiting> waiting;
+  int reading = 0;  // loads the worker has taken and not yet handed back
   std::vector<Done> done;
   bool stopping = false;
   std::thread worker;
@@ -107,6 +109,7 @@ struct ResourceComponent::Impl {
       waiting.clear();
     }
     wake.notify_all();
+    idle.notify_all();
     if (worker.joinable()) worker.join();
     const std::lock_guard lock(mutex);
     done.clear();
@@ -121,6 +124,7 @@ struct ResourceComponent::Impl {
         if (stopping) return;
         next = *waiting.begin();
         waiting.erase(waiting.begin());
+        ++reading;
       }
       // The file is read outside the lock so that new requests can queue meanwhile. No log here:
       // the log belongs to the main thread, which reports the outcome.
@@ -133,9 +137,14 @@ struct ResourceComponent::Impl {
         result.bytes = engine::ReadAssetFile(next.file, result.error);
         if (!result.bytes) result.status = LoadResourceStatus::NotReady;
       }
-      const std::lock_guard lock(mutex);
-      if (stopping) return;
-      done.push_back(std::move(result));
+      {
+        const std::lock_guard lock(mutex);
+        --reading;
+        if (stopping) return;
+        done.push_back(std::move(result));
+        if (!waiting.empty() || reading > 0) continue;
+      }
+      idle.notify_all();
     }
   }
 };
@@ -230,6 +239,13 @@ bool ResourceComponent::HasAsset(std::string_view assetName) const {
 
 std::size_t ResourceComponent::LoadingCount() const {
   return m_impl->requests.size();
+}
+
+bool ResourceComponent::WaitForReads(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->idle.wait_for(lock, timeout, [this] {
+    return m_impl->stopping || (m_impl->waiting.empty() && m_impl->reading == 0);
+  });
 }
 
 std::size_t ResourceComponent::CompletedCount() const {

@@ -5,6 +5,7 @@
 // the component's update, in the order the loads completed. Two sources: editor mode reads the
 // loose files under the assets folder; package mode reads one packed file made by brindle-pack.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,11 @@ class ResourceComponent final : public FrameworkComponent {
   std::size_t LoadingCount() const;
   // Loads the reader has finished whose results wait for the next delivery.
   std::size_t CompletedCount() const;
+  // Blocks until the reader has read every load asked for so far (their results then wait for
+  // the next delivery), or `timeout` has passed; returns whether it got there. A headless run
+  // calls it before each frame, so that a load asked for in one frame is delivered in the next
+  // whatever the disk and the machine: the run plays the same frames every time.
+  bool WaitForReads(std::chrono::milliseconds timeout);
 
   // The parsed templates of loaded ".prefab" assets. Nested templates are read through the
   // same source.
