@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "appfw/base/FrameworkComponent.h"
+#include "boot/BootProcedures.h"
 #include "diagnostics/DiagnosticsKinds.h"
 #include "engine/EngineKinds.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -24,6 +25,8 @@
 namespace Brindle {
 
 void RegisterGameTypes() {
+  // Outside the guard: registering again is harmless, and tests may have cleared the registry.
+  RegisterBootProcedures();
   static bool registered = false;
   if (registered) return;
   registered = true;

@@ -1,0 +1,19 @@
+#pragma once
+
+// Chooses the road by the resource mode, in its first update: the loose files of the editor mode
+// go straight to the preload, a single package is initialised first, updatable resources are
+// checked against the remote version list.
+
+#include "appfw/procedure/ProcedureBase.h"
+
+namespace Brindle {
+
+class ProcedureSplash final : public appfw::ProcedureBase {
+ public:
+  // The first procedure of the updatable road.
+  static constexpr const char* CheckVersionTypeName = "Brindle.ProcedureCheckVersion";
+
+  void OnUpdate(appfw::ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
+};
+
+}  // namespace Brindle
