@@ -108,7 +108,7 @@ RunResult RunHeadless(const RunSettings& settings) {
   engine::World& world = session.GetWorld();
   std::int64_t framesRun = 0;
   while (framesRun < settings.frames && !world.QuitRequested()) {
-    session.PrepareFrame();
+    session.AwaitLoads();
     world.RunFrame(settings.frameSeconds);
     ++framesRun;
     session.FinishFrame(framesRun);
@@ -186,7 +186,6 @@ RunResult RunWindowed(const RunSettings& settings) {
     const Clock::time_point now = Clock::now();
     const float seconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, longest);
     last = now;
-    session.PrepareFrame();
     pause.RunFrame(world, seconds);
     ++framesRun;
     session.FinishFrame(framesRun);

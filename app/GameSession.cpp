@@ -1,26 +1,23 @@
 #include "app/GameSession.h"
 
+#include <chrono>
+
 #include "app/GameTypes.h"
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
+#include "appfw/resource/PackFile.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
-#include "engine/render/Camera.h"
-#include "engine/render/DirectionalLight.h"
 #include "engine/render/Image.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Document.h"
-#include "framework/GlobalSettings.h"
-#include "game/entities/BaseEntity.h"
-#include "game/movement/BattleCamera.h"
 #include "platform/DesktopJavaBridge.h"
 #include "platform/Platform.h"
+#include "shell/GameEntry.h"
 
 namespace Brindle {
 
@@ -39,44 +36,29 @@ void ApplyResourceMode(const std::string& mode) {
   if (mode == "updatable") resource->SetResourceMode(appfw::ResourceMode::Updatable);
 }
 
-constexpr const char* CameraRigAsset = "Assets/Project/Prefabs/CameraRig.prefab";
-
-void AddBlock(engine::SceneObject& parent, const char* mesh, engine::Vec3 position, engine::Vec3 scale,
-              engine::Color color, engine::Vec3 euler = {}) {
-  engine::SceneObject& block = parent.CreateChild(mesh);
-  block.GetTransform().SetLocalPosition(position);
-  block.GetTransform().SetLocalEulerAngles(euler);
-  block.GetTransform().SetLocalScale(scale);
-  auto& renderer = block.AddComponent<engine::MeshRenderer>();
-  renderer.SetMesh(mesh);
-  renderer.Materials().front().color = color;
+// Package mode plays from the resource package alone, so a package that is missing or damaged
+// anywhere stops the start with the file and the problem named, instead of a boot that hangs at
+// the first asset it cannot read. Every entry is read once here to check it; the package is small.
+bool CheckResourcePackage(std::string& problem) {
+  const auto* resource = appfw::FrameworkRegistry::Get<appfw::ResourceComponent>();
+  if (resource == nullptr) {
+    problem = "the start-up scene has no resource component";
+    return false;
+  }
+  const std::string file = resource->PackagePath();
+  std::string error;
+  const std::shared_ptr<appfw::PackFile> pack = appfw::PackFile::Open(file, error);
+  if (pack) {
+    for (const appfw::PackEntry& entry : pack->Entries()) {
+      if (!pack->Read(entry.path, error)) break;
+    }
+  }
+  if (!error.empty()) {
+    problem = "the resource package " + file + " cannot be used: " + error;
+    return false;
+  }
+  return true;
 }
-
-// Runs the test view's sausage as a run would: pushed forward at the base speed once, then its
-// move controller ticked every frame and fixed step, so the pointer script or the keys steer it.
-// The sausage is a plain entity with the player's type code (which is what steering asks for),
-// not the game's player, whose start registers it and opens the game's input layer.
-class TestViewRunner final : public engine::Component {
- public:
-  void OnStarted() override {
-    BaseEntity* runner = GetComponent<BaseEntity>();
-    if (runner == nullptr) return;
-    m_runner = runner;
-    runner->moveController.Initial(runner);
-    const auto& settings = TovikFrameWork::GlobalSettings::Instance();
-    const float speed = settings ? settings->Game().MainSpeed : 1.0f;
-    runner->moveController.AddForce(engine::Vec3::Forward() * speed);
-  }
-  void Tick() override {
-    if (BaseEntity* runner = m_runner.Get()) runner->moveController.OnUpdate();
-  }
-  void FixedTick() override {
-    if (BaseEntity* runner = m_runner.Get()) runner->moveController.OnFixedUpdate();
-  }
-
- private:
-  engine::Handle<BaseEntity> m_runner;
-};
 
 }  // namespace
 
@@ -97,6 +79,13 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start() {
+  if (m_settings.resourceMode == "updatable") {
+    engine::Log::Error(
+        "brindle: --resource-mode updatable is not available yet: this build has no version check "
+        "and no resource download; play with --resource-mode editor or package");
+    m_exitCode = 2;
+    return false;
+  }
   // Saves that a kill or a crash cut short left their temporaries behind; no save of this run
   // has started yet, and those of another game still running on the folder are left alone.
   engine::RemoveStaleTemporaries(engine::Paths::PersistentDataDir());
@@ -121,6 +110,14 @@ bool GameSession::Start() {
     return false;
   }
   ApplyResourceMode(m_settings.resourceMode);
+  if (m_settings.resourceMode == "package") {
+    std::string problem;
+    if (!CheckResourcePackage(problem)) {
+      engine::Log::Error("brindle: " + problem);
+      m_exitCode = 1;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -140,71 +137,15 @@ void GameSession::UseRenderer(engine::Renderer* renderer) {
   m_world.AddSystem(*renderer);
 }
 
-void GameSession::AddTestView() {
-  engine::Scene* startup = m_world.Scenes().empty() ? nullptr : m_world.Scenes().front().get();
-  if (startup == nullptr) return;
-  engine::SceneObject& view = startup->CreateObject("RunnerTestView");
-  m_testView = &view;
-  engine::SceneObject& sun = view.CreateChild("Light");
-  sun.GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
-  sun.AddComponent<engine::DirectionalLight>();
-  // Grass, a track as wide as the steering bounds and a block beside it every few metres, so
-  // that the picture shows how fast the sausage runs and where it steers.
-  constexpr float Length = 600.0f;
-  constexpr float Behind = 40.0f;  // ground behind the start, below the camera
-  const float middle = (Length - Behind) / 2.0f;
-  AddBlock(view, "Plane", {0.0f, 0.0f, middle}, {20.0f, 1.0f, (Length + Behind) / 10.0f},
-           {0.35f, 0.62f, 0.25f, 1.0f});
-  AddBlock(view, "Box", {0.0f, 0.01f, middle}, {9.0f, 0.02f, Length + Behind}, {0.93f, 0.86f, 0.72f, 1.0f});
-  for (int i = 1; static_cast<float>(i) * 12.0f < Length; ++i) {
-    const float z = static_cast<float>(i) * 12.0f;
-    const float side = i % 2 == 0 ? 1.0f : -1.0f;
-    AddBlock(view, "Box", {side * 5.5f, 0.5f, z}, {1.0f, 1.0f, 1.0f}, {0.85f, 0.2f, 0.2f, 1.0f});
-    AddBlock(view, "Sphere", {-side * 6.0f, 0.6f, z + 6.0f}, {1.2f, 1.2f, 1.2f}, {0.25f, 0.4f, 0.9f, 1.0f});
+void GameSession::AwaitLoads() {
+  appfw::ResourceComponent* resource = GameEntry::Resource();
+  if (resource == nullptr || m_loadsStuck) return;
+  // A read that takes this long is stuck (a hung network drive); the run goes on without it.
+  constexpr std::chrono::seconds Patience{30};
+  if (!resource->WaitForReads(Patience) && !m_loadsStuck) {
+    m_loadsStuck = true;
+    engine::Log::Warning("brindle: an asset read has taken more than 30 s; the run goes on without waiting");
   }
-  // The sausage, steered like the player, and the game's own follow camera behind it.
-  engine::SceneObject& runner = view.CreateChild("Runner");
-  runner.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
-  auto& body = runner.AddComponent<engine::Rigidbody>();
-  body.SetUseGravity(false);
-  body.SetFreezeRotation(true);
-  AddBlock(runner, "Capsule", {}, {0.8f, 1.1f, 0.8f}, {0.78f, 0.33f, 0.24f, 1.0f}, {90.0f, 0.0f, 0.0f});
-  runner.AddComponent<BaseEntity>().EntityType = EnumEntityObject::Player;
-  runner.AddComponent<TestViewRunner>();
-  engine::SceneObject* rig = m_templates.Instantiate(CameraRigAsset, view);
-  auto* camera = rig != nullptr ? rig->GetComponent<BattleCamera>() : nullptr;
-  m_testCamera = rig != nullptr ? rig->GetComponentInChildren<engine::Camera>() : nullptr;
-  if (camera == nullptr || m_testCamera == nullptr) {
-    // Without the rig the view still shows the scene, from a fixed place.
-    engine::SceneObject& eye = view.CreateChild("Camera");
-    eye.GetTransform().SetPosition({0.0f, 6.0f, -9.0f});
-    eye.GetTransform().LookAt({0.0f, 0.5f, 6.0f});
-    m_testCamera = &eye.AddComponent<engine::Camera>();
-  } else {
-    camera->Target = &runner;
-    camera->Reset();
-  }
-  engine::Log::Info("brindle: the game has no camera yet; a test view is drawn");
-}
-
-void GameSession::PrepareFrame() {
-  if (m_renderer == nullptr) return;
-  if (!m_testViewChecked) {
-    m_testViewChecked = true;
-    if (engine::Camera::Main() == nullptr) AddTestView();
-    return;
-  }
-  if (m_testView == nullptr) return;
-  // Camera::Main is the first camera made, which is the test view's: look past it for the game's.
-  m_testCamera->SetEnabled(false);
-  const bool gameHasCamera = engine::Camera::Main() != nullptr;
-  m_testCamera->SetEnabled(true);
-  if (!gameHasCamera) return;
-  // Inactive at once, so this very frame shows the game's camera; the objects go at its end.
-  m_testView->SetActive(false);
-  m_world.Destroy(*m_testView);
-  m_testView = nullptr;
-  m_testCamera = nullptr;
 }
 
 void GameSession::FinishFrame(std::int64_t frameNumber) {

@@ -11,12 +11,10 @@
 #include "app/GameRunner.h"
 #include "app/ScreenshotWriter.h"
 #include "engine/input/InputSystem.h"
-#include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
-class Camera;
 class Renderer;
 struct Image;
 }  // namespace engine
@@ -42,22 +40,18 @@ class GameSession {
   void UseRenderer(engine::Renderer* renderer);
   bool Screenshots() const { return m_screenshots.has_value(); }
 
-  // Before a frame is drawn: while the game has no camera of its own, a test view stands in for
-  // it, so a drawn frame shows a scene: a light, a track with blocks beside it, and a sausage
-  // that runs and is steered as the player is, followed by the game's camera rig. It is removed
-  // as soon as another camera is there.
-  void PrepareFrame();
+  // Headless, before a frame: waits until the reader has read every asset asked for so far, so
+  // that each load is delivered in the frame after the one that asked for it and the run plays
+  // the same frames every time. Windowed runs play in real time and do not wait.
+  void AwaitLoads();
   // After frame `frameNumber` (1 for the first) ran and was drawn: writes it when a screenshot is due.
   void FinishFrame(std::int64_t frameNumber);
 
   // Ends the run after `framesRun` frames: the application's shutdown, then the summary.
   RunResult Finish(std::int64_t framesRun);
   int ExitCode() const { return m_exitCode; }
-  bool HasTestView() const { return m_testView != nullptr; }
 
  private:
-  void AddTestView();
-
   RunSettings m_settings;
   engine::World m_world;
   engine::InputSystem m_input;
@@ -65,11 +59,8 @@ class GameSession {
   engine::Renderer* m_renderer = nullptr;
   std::optional<ScreenshotWriter> m_screenshots;
   std::unique_ptr<engine::Image> m_frame;  // reused by every screenshot
-  engine::TemplateLibrary m_templates;     // the test view's camera rig
-  engine::SceneObject* m_testView = nullptr;
-  engine::Camera* m_testCamera = nullptr;
-  bool m_testViewChecked = false;  // the first drawn frame decided whether the game has a camera
   int m_exitCode = 0;
+  bool m_loadsStuck = false;  // a read outlasted AwaitLoads' patience once: said so, wait no more
 };
 
 }  // namespace Brindle

@@ -1,14 +1,13 @@
 // One frame of the whole game loop, headless, as `brindle --headless` plays it: the start-up
-// scene with the game entry and the application framework, every system's update, the UI and
-// the input (no frame is drawn headless). Reports heap allocations per warm frame (all of them,
+// scene booted to the battle scene waiting for the start (the game entry, the application
+// framework, the level placed), every system's update, the UI and the input (no frame is drawn
+// headless). Reports heap allocations per warm frame (all of them,
 // and our own); bench/compare frame gives the instructions per frame.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "app/GameRunner.h"
 #include "app/GameSession.h"
@@ -37,15 +36,11 @@ bool RunGame(Use&& use) {
   engine::World& world = session.GetWorld();
   std::int64_t frame = 0;
   auto step = [&] {
-    session.PrepareFrame();
+    session.AwaitLoads();
     world.RunFrame(settings.frameSeconds);
     session.FinishFrame(++frame);
   };
-  for (int i = 0; i < WarmFrames; ++i) {
-    step();
-    // Loads finish on a worker thread; give it the time a real frame would.
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  for (int i = 0; i < WarmFrames; ++i) step();
   use(step);
   session.Finish(frame);
   return true;

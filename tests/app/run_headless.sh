@@ -3,13 +3,15 @@
 # it prints, its exit code and what it leaves in the data directory.
 set -u
 bin=$1
+pack=$2
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A plain run: exit 0, one summary line, nothing written to an empty data directory.
+# A plain run: exit 0, one summary line; of an empty data directory it fills only what the launch
+# keeps (the first-start flag, the sound settings).
 mkdir "$work/data"
 out=$("$bin" --headless --frames 120 --data-dir "$work/data" 2>"$work/err")
 rc=$?
@@ -19,7 +21,12 @@ summary=$(grep '^summary: ' <<<"$out")
 [[ $summary == *"frames=120"* ]] || fail "summary does not report 120 frames: $summary"
 [[ $summary == *"level=1"* && $summary == *"levelRow=0"* && $summary == *"gold=0"* ]] ||
   fail "summary lacks the stored progress: $summary"
-[[ -z $(ls -A "$work/data") ]] || fail "a run that stored nothing wrote: $(ls -A "$work/data")"
+written=$(ls -A "$work/data" | tr '\n' ' ')
+[[ $written == "Settings.json preferences.json " ]] || fail "a plain run wrote: $written"
+grep -q '"first_start": 1' "$work/data/preferences.json" || fail "the first launch was not marked"
+for key in MusicMuted MusicVolume SoundMuted SoundVolume UISoundMuted UISoundVolume; do
+  grep -q "\"Setting.$key\"" "$work/data/Settings.json" || fail "the launch did not keep Setting.$key"
+done
 
 # The same seed gives the same run.
 a=$("$bin" --headless --frames 30 --seed 7 --data-dir "$work/data" 2>/dev/null)
@@ -99,6 +106,35 @@ rm "$work/assets/Resources/GlobalSettings.json"
 rc=$?
 [[ $rc -ne 0 ]] || fail "a run without the tuning asset exited 0"
 grep -q "GlobalSettings" "$work/err" || fail "the missing resource is not named: $(cat "$work/err")"
+
+# The resource modes: package plays from the package the pack tool makes (the battle scene's player
+# is there, so the summary has its keys); without the package, or with a damaged one, the start
+# stops with exit code 1 naming it; updatable resources are not built yet and stop with exit code 2.
+rm -rf "$work/packaged" && mkdir -p "$work/packaged/Project/Scenes"
+cp -r "$src/assets/Resources" "$src/assets/Fonts" "$work/packaged/"
+cp "$src/assets/Project/Scenes/Launcher.scene" "$work/packaged/Project/Scenes/"
+"$pack" --assets "$src/assets" --out "$work/packaged/Resources.pack" >/dev/null || fail "the pack tool failed"
+out=$("$bin" --headless --frames 30 --resource-mode package --assets-dir "$work/packaged" --data-dir "$work/data" 2>"$work/err")
+rc=$?
+[[ $rc -eq 0 ]] || fail "package mode exited $rc: $(tail -3 "$work/err")"
+[[ $out == *"score=0 carried=0 walls=0"* ]] || fail "package mode did not reach the battle scene: $out"
+grep -q 'Package resource mode detected.' "$work/err" || fail "package mode was not detected: $(cat "$work/err")"
+# The last bytes are the contents of the last entry, which its checksum no longer matches.
+size=$(stat -c %s "$work/packaged/Resources.pack")
+printf 'garbage' | dd of="$work/packaged/Resources.pack" bs=1 seek=$((size - 7)) conv=notrunc 2>/dev/null
+"$bin" --headless --frames 30 --resource-mode package --assets-dir "$work/packaged" --data-dir "$work/data" >/dev/null 2>"$work/err"
+rc=$?
+[[ $rc -eq 1 ]] || fail "a damaged package: exit $rc, expected 1"
+grep -q "$work/packaged/Resources.pack" "$work/err" || fail "the damaged package is not named: $(cat "$work/err")"
+rm "$work/packaged/Resources.pack"
+"$bin" --headless --frames 30 --resource-mode package --assets-dir "$work/packaged" --data-dir "$work/data" >/dev/null 2>"$work/err"
+rc=$?
+[[ $rc -eq 1 ]] || fail "a missing package: exit $rc, expected 1"
+grep -q "$work/packaged/Resources.pack" "$work/err" || fail "the missing package is not named: $(cat "$work/err")"
+"$bin" --headless --frames 30 --resource-mode updatable --data-dir "$work/data" >/dev/null 2>"$work/err"
+rc=$?
+[[ $rc -eq 2 ]] || fail "updatable resources: exit $rc, expected 2"
+grep -q 'updatable is not available yet' "$work/err" || fail "updatable resources: no clear message: $(cat "$work/err")"
 
 if ((failures > 0)); then
   echo "$failures failed"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -320,17 +321,23 @@ TEST_F(GameEntryTest, ARunWhoseSettingsStoreFailsMidFrameGoesOnToItsSummary) {
   EXPECT_TRUE(std::filesystem::is_empty(m_data.Path())) << "the failed save leaves nothing behind";
 }
 
-TEST_F(GameEntryTest, HeadlessRunReportsStoredProgressAndWritesNothingItself) {
+TEST_F(GameEntryTest, HeadlessRunReportsStoredProgressAndWritesOnlyWhatTheLaunchStores) {
   Brindle::RunResult first = Brindle::RunHeadless({.frames = 120});
   EXPECT_EQ(first.exitCode, 0);
-  EXPECT_EQ(first.summary, "summary: frames=120 state=Wait level=1 levelRow=0 gold=0");
-  EXPECT_TRUE(std::filesystem::is_empty(m_data.Path()));
+  EXPECT_EQ(first.summary,
+            "summary: frames=120 state=Wait level=1 levelRow=0 gold=0 score=0 carried=0 walls=0");
+  // The launch keeps the first-start flag and the sound settings; the run itself stores nothing.
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(m_data.Path()))
+    written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"Settings.json", "preferences.json"}));
 
   // Gold stored by an earlier run is what the next run reports.
   GlobalSettings::Instance()->Game().SetInt("GoldNum", 40);
   Reset();
   Brindle::RunResult second = Brindle::RunHeadless({.frames = 10});
-  EXPECT_EQ(second.summary, "summary: frames=10 state=Wait level=1 levelRow=0 gold=40");
+  EXPECT_EQ(second.summary,
+            "summary: frames=10 state=Wait level=1 levelRow=0 gold=40 score=0 carried=0 walls=0");
 }
 
 }  // namespace

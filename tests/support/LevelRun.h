@@ -1,7 +1,8 @@
 #pragma once
 
 // The game as the boot leaves it, for the scenario tests and benchmarks that play a level: the
-// start-up scene, the Level table, the battle scene with the stored level placed. A run is then
+// start-up scene booted through its procedures to the main one, the battle scene loaded and the
+// stored level placed. A run is then
 // started by code as the start button starts it and played with a pointer script from its first
 // frame; frames are counted from there. Users link the app library.
 
@@ -32,6 +33,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
+#include "tests/support/BootRun.h"
 #include "tests/support/PumpFrames.h"
 
 namespace testsupport {
@@ -45,48 +47,36 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 
 class LevelRun {
  public:
-  // Plays the start-up in `dataDir` (a fresh folder) with the game's random numbers seeded;
-  // `beforeMainScene` runs once the entry has started, before the battle scene loads.
+  // Boots the game in `dataDir` (a fresh folder) with the game's random numbers seeded, through
+  // the procedures to the main scene with the stored level placed. `whileSceneLoads` runs once
+  // the boot has asked for the main view and the battle scene, before the scene has loaded (a
+  // test may take the boot's main view, or close it).
   explicit LevelRun(const std::filesystem::path& dataDir, const Brindle::RunSettings& settings = {},
-                    std::uint64_t seed = 7, const std::function<void(engine::World&)>& beforeMainScene = {}) {
-    engine::Paths::SetPersistentDataDir(dataDir);
-    Reset();
-    engine::Random::Seed(seed);
-    m_session = std::make_unique<Brindle::GameSession>(settings);
-    if (!m_session->Start()) {
+                    std::uint64_t seed = 7, const std::function<void(engine::World&)>& whileSceneLoads = {})
+      : m_boot(dataDir, settings, seed) {
+    if (!m_boot.Started()) {
       m_problem = "the start-up scene did not start";
       return;
     }
-    engine::World& world = m_session->GetWorld();
-    world.RunFrame(LevelFrameSeconds);
-    auto* table = Brindle::GameEntry::DataTable()->CreateDataTable<Brindle::DRLevel>("Brindle.DRLevel");
-    if (table == nullptr ||
-        !table->ParseData(ReadFile(engine::Paths::AssetsDir() / "Project/DataTables/Level.txt"), false, {},
-                          m_problem)) {
-      if (m_problem.empty()) m_problem = "no Level table";
+    if (!m_boot.PlayUntil([] { return BootRun::Current() == "Brindle.ProcedureChangeScene"; })) {
+      m_problem = "the boot stopped in " + BootRun::Current();
       return;
     }
-    if (beforeMainScene) beforeMainScene(world);
-    if (engine::LoadSceneDocument(world, engine::Paths::AssetsDir() / "Project/Scenes/Main.scene") ==
-        nullptr) {
-      m_problem = "Main.scene did not load";
+    if (whileSceneLoads) whileSceneLoads(World());
+    if (!m_boot.PlayUntil([] { return BootRun::Current() == "Brindle.ProcedureMain"; })) {
+      m_problem = "the boot stopped in " + BootRun::Current();
       return;
     }
-    if (!PumpUntil(world, [] { return Brindle::LevelManager::Instance()->Controller() != nullptr; })) {
+    if (!m_boot.PlayUntil([] { return Brindle::LevelManager::Instance()->Controller() != nullptr; })) {
       m_problem = "the stored level was not placed";
     }
-  }
-  ~LevelRun() {
-    m_session.reset();
-    Reset();
-    engine::Paths::SetPersistentDataDir(std::nullopt);
   }
   LevelRun(const LevelRun&) = delete;
   LevelRun& operator=(const LevelRun&) = delete;
 
   // Empty when the game is ready to play, else what went wrong.
   const std::string& Problem() const { return m_problem; }
-  engine::World& World() { return m_session->GetWorld(); }
+  engine::World& World() { return m_boot.World(); }
   static Brindle::Entity_Player& Player() { return *Brindle::EntityManager::Instance()->Player(); }
 
   // Enters the level of row `row` instead and waits until it is placed; false if it never is.
@@ -101,7 +91,7 @@ class LevelRun {
   // Starts the run (state Runing, the finger's position taken, the push) with `script` replayed
   // from the next frame.
   void Start(const std::filesystem::path& script) {
-    m_session->SetInputScript(std::make_unique<engine::InputScript>(engine::InputScript::Load(script)));
+    m_boot.Session().SetInputScript(std::make_unique<engine::InputScript>(engine::InputScript::Load(script)));
     Brindle::GameMaster::Instance()->ChangeStage(Brindle::EnumGameState::Runing);
     Player().moveController.SetClick();
     Player().StartGame();
@@ -112,11 +102,10 @@ class LevelRun {
     ++m_frame;
     // Only the frames to write are drawn: a software renderer is slow at the phone's size.
     const bool draw = renderer != nullptr && due != nullptr && due->Due(m_frame);
-    if (draw) m_session->UseRenderer(renderer);
-    m_session->PrepareFrame();
+    if (draw) m_boot.Session().UseRenderer(renderer);
     World().RunFrame(LevelFrameSeconds);
-    m_session->FinishFrame(m_frame);
-    if (draw) m_session->UseRenderer(nullptr);
+    m_boot.Session().FinishFrame(m_frame);
+    if (draw) m_boot.Session().UseRenderer(nullptr);
   }
   // Starts the run and plays `frames` frames of it; the summary line after them.
   std::string Play(const std::filesystem::path& script, int frames, engine::Renderer* renderer = nullptr,
@@ -127,12 +116,7 @@ class LevelRun {
   }
 
  private:
-  static void Reset() {
-    TovikFrameWork::IManager<>::ResetForTesting();
-    TovikFrameWork::GlobalSettings::SetInstance(nullptr);
-  }
-
-  std::unique_ptr<Brindle::GameSession> m_session;
+  BootRun m_boot;
   std::string m_problem;
   std::int64_t m_frame = 0;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "appfw/procedure/ProcedureComponent.h"
 #include "appfw/ui/UiComponent.h"
 #include "appfw/ui/UiFormHandle.h"
 #include "engine/core/Log.h"
@@ -55,6 +56,10 @@ class PlayerInputViewTest : public ::testing::Test {
     ASSERT_NE(
         engine::LoadSceneDocument(*m_world, engine::Paths::AssetsDir() / "Project/Scenes/Launcher.scene"),
         nullptr);
+    // The start-up scene alone: the boot would bring the battle scene and its own player.
+    engine::SceneObject* entry = m_world->Find("GameEntry");
+    ASSERT_NE(entry, nullptr);
+    entry->GetComponent<appfw::ProcedureComponent>()->SetEnabled(false);
     Frame();
     ASSERT_TRUE(Brindle::GameEntry::Started());
 
