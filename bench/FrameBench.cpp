@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr int WarmFrames = 300;
+// Twenty simulated seconds: the boot, and the level's score blocks, which are built one every
+// 0.1 s over its first 17 s.
+constexpr int WarmFrames = 1200;
 
 // Plays the start-up scene until it has settled, then hands `use` the frame function.
 template <typename Use>

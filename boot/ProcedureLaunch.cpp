@@ -29,16 +29,12 @@ float StoredFloat(const char* key, float fallback) {
   return setting != nullptr ? setting->GetFloat(key, fallback) : fallback;
 }
 
-// The group's flag is set directly first, so the group is right even when the helper below cannot
-// store the value; the helper then sets it again and keeps it in the settings store.
+// The group's mute flag and volume through the sound helpers, which also keep them in the
+// settings store (so that after the first launch every key exists).
 void ApplySoundGroup(const char* groupName, const char* mutedKey, const char* volumeKey,
                      float defaultVolume) {
   appfw::SoundComponent* sound = GameEntry::Sound();
-  const bool muted = StoredBool(mutedKey, false);
-  if (sound != nullptr) {
-    if (appfw::SoundGroup* group = sound->GetSoundGroup(groupName)) group->SetMute(muted);
-  }
-  SoundExtension::Mute(sound, groupName, muted);
+  SoundExtension::Mute(sound, groupName, StoredBool(mutedKey, false));
   SoundExtension::SetVolume(sound, groupName, StoredFloat(volumeKey, defaultVolume));
 }
 
@@ -71,6 +67,12 @@ void ProcedureLaunch::InitQualitySettings() {
 }
 
 void ProcedureLaunch::InitSoundSettings() {
+  // The music group's flag is set directly first, so the music is right even when the helper
+  // cannot reach the settings store.
+  if (appfw::SoundComponent* sound = GameEntry::Sound()) {
+    if (appfw::SoundGroup* music = sound->GetSoundGroup("Music"))
+      music->SetMute(StoredBool(Constant::Setting::MusicMuted, false));
+  }
   ApplySoundGroup("Music", Constant::Setting::MusicMuted, Constant::Setting::MusicVolume, DefaultMusicVolume);
   ApplySoundGroup("Sound", Constant::Setting::SoundMuted, Constant::Setting::SoundVolume, DefaultSoundVolume);
   ApplySoundGroup("UISound", Constant::Setting::UISoundMuted, Constant::Setting::UISoundVolume,
