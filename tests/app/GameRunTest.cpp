@@ -61,10 +61,15 @@ std::vector<std::string> PngFiles(const fs::path& folder) {
   return names;
 }
 
-// The three frames of a 30-frame run with a screenshot every 10: the screen's size, and a picture
-// (more than one colour), not a cleared screen.
-void ExpectThreeFramesOfAScene(const fs::path& shots, int width, int height) {
-  const std::vector<std::string> expected = {"frame-000010.png", "frame-000020.png", "frame-000030.png"};
+// The three frames of a run of 3 × `every` frames with a screenshot every `every`: the screen's
+// size, and a picture (more than one colour), not a cleared screen.
+void ExpectThreeFramesOfAScene(const fs::path& shots, int width, int height, int every = 10) {
+  std::vector<std::string> expected;
+  for (int frame = every; frame <= 3 * every; frame += every) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    expected.emplace_back(name);
+  }
   ASSERT_EQ(PngFiles(shots), expected);
   for (const std::string& name : expected) {
     engine::Image image;
@@ -141,15 +146,17 @@ TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
   const fs::path shots = m_work.Path() / "shots";
   const RunOutput run =
       Brindle(m_work.Path(),
-              {"--frames", "30", "--screenshot-dir", shots.string(), "--screenshot-every", "10", "--data-dir",
-               Data().string()},
+              {"--frames", "120", "--screenshot-dir", shots.string(), "--screenshot-every", "40",
+               "--data-dir", Data().string()},
               "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
                   Quote(std::string(BRINDLE_FIXTURES_DIR) + "/app/window-leaks.supp") + " ");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("playing in a window"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("playing headless"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("summary: frames=30"), std::string::npos) << run.out;
-  ExpectThreeFramesOfAScene(shots, 540, 960);
+  EXPECT_NE(run.out.find("summary: frames=120"), std::string::npos) << run.out;
+  // In real time the boot's loads take what the machine gives them: the frames drawn are later
+  // ones, by which the main scene has long been there.
+  ExpectThreeFramesOfAScene(shots, 540, 960, 40);
 }
 
 }  // namespace
