@@ -8,7 +8,6 @@
 #include "appfw/resource/PackFile.h"
 #include "appfw/resource/ResourceComponent.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/FileReplace.h"
 #include "engine/platform/Paths.h"
@@ -142,7 +141,7 @@ void GameSession::AwaitLoads() {
   if (resource == nullptr || m_loadsStuck) return;
   // A read that takes this long is stuck (a hung network drive); the run goes on without it.
   constexpr std::chrono::seconds Patience{30};
-  if (!resource->WaitForReads(Patience) && !m_loadsStuck) {
+  if (!resource->WaitForReads(Patience)) {
     m_loadsStuck = true;
     engine::Log::Warning("brindle: an asset read has taken more than 30 s; the run goes on without waiting");
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The start-up shared by the headless and the windowed runner: the world with its input and UI
-// systems, the start-up scene, the replayed pointer script, the renderer when frames are drawn,
-// screenshots, and the end of the run (the application's shutdown and the summary line).
+// systems, the start-up scene (whose procedure machine boots the game from its first frame), the
+// resource mode, the replayed pointer script, the renderer when frames are drawn, screenshots,
+// and the end of the run (the application's shutdown and the summary line).
 
 #include <cstdint>
 #include <memory>
@@ -28,8 +29,11 @@ class GameSession {
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
-  // Loads the pointer script (when one is given) and the start-up scene. False when the game
-  // cannot start; the reason is logged and ExitCode() says how the run ends.
+  // Loads the pointer script (when one is given) and the start-up scene and applies the resource
+  // mode; in package mode checks the whole resource package. False when the game cannot start
+  // (exit code 2 for a bad script or updatable resources, which are not built yet; 1 for a
+  // start-up scene or a package that cannot be used); the reason is logged and ExitCode() says
+  // how the run ends.
   bool Start();
 
   engine::World& GetWorld() { return m_world; }
