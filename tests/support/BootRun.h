@@ -19,6 +19,8 @@
 #include "appfw/procedure/ProcedureBase.h"
 #include "appfw/procedure/ProcedureComponent.h"
 #include "appfw/resource/PackFile.h"
+#include "appfw/sound/SoundComponent.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/World.h"
@@ -39,6 +41,8 @@ class BootRun {
     engine::Paths::SetPersistentDataDir(dataDir);
     Reset();
     engine::Random::Seed(seed);
+    // As headless: sounds go to the silent recorder, whose time is the game's, not the clock's.
+    appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
     m_session = std::make_unique<Brindle::GameSession>(settings);
     m_started = m_session->Start();
   }

@@ -103,6 +103,7 @@ class LevelRun {
     // Only the frames to write are drawn: a software renderer is slow at the phone's size.
     const bool draw = renderer != nullptr && due != nullptr && due->Due(m_frame);
     if (draw) m_boot.Session().UseRenderer(renderer);
+    m_boot.Session().AwaitLoads();
     World().RunFrame(LevelFrameSeconds);
     m_boot.Session().FinishFrame(m_frame);
     if (draw) m_boot.Session().UseRenderer(nullptr);
