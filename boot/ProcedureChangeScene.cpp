@@ -6,7 +6,6 @@
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkLog.h"
 #include "appfw/entity/EntityComponent.h"
-#include "appfw/event/EventComponent.h"
 #include "appfw/procedure/ProcedureOwner.h"
 #include "appfw/scene/SceneComponent.h"
 #include "appfw/scene/SceneEvents.h"
@@ -33,24 +32,22 @@ std::string Percent(float progress) {
 
 }  // namespace
 
-template <class Visit>
-void ProcedureChangeScene::ForEachSubscription(Visit visit) {
-  visit(appfw::LoadSceneSuccessEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneSuccess>(this));
-  visit(appfw::LoadSceneFailureEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneFailure>(this));
-  visit(appfw::LoadSceneUpdateEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneUpdate>(this));
-  visit(appfw::LoadSceneDependencyAssetEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneDependencyAsset>(this));
+void ProcedureChangeScene::OnInit(appfw::ProcedureOwner& owner) {
+  ProcedureBase::OnInit(owner);
+  m_subscriptions.Add(appfw::LoadSceneSuccessEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneSuccess>(this));
+  m_subscriptions.Add(appfw::LoadSceneFailureEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneFailure>(this));
+  m_subscriptions.Add(appfw::LoadSceneUpdateEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneUpdate>(this));
+  m_subscriptions.Add(appfw::LoadSceneDependencyAssetEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneDependencyAsset>(this));
 }
 
 void ProcedureChangeScene::OnEnter(appfw::ProcedureOwner& owner) {
   ProcedureBase::OnEnter(owner);
   m_IsChangeSceneComplete = false;
-  if (appfw::EventComponent* bus = GameEntry::Event()) {
-    ForEachSubscription([bus](int id, const appfw::EventHandler& handler) { bus->Subscribe(id, handler); });
-  } else {
+  if (!m_subscriptions.SubscribeAll()) {
     appfw::FrameworkLog::Error("Event component is missing; the scene change cannot follow its load.");
   }
 
@@ -86,9 +83,7 @@ void ProcedureChangeScene::OnUpdate(appfw::ProcedureOwner& owner, float elapseSe
 }
 
 void ProcedureChangeScene::OnLeave(appfw::ProcedureOwner& owner, bool isShutdown) {
-  if (appfw::EventComponent* bus = GameEntry::Event()) {
-    ForEachSubscription([bus](int id, const appfw::EventHandler& handler) { bus->Unsubscribe(id, handler); });
-  }
+  m_subscriptions.UnsubscribeAll();
   ProcedureBase::OnLeave(owner, isShutdown);
 }
 

@@ -7,6 +7,7 @@
 
 #include "appfw/event/EventHandler.h"
 #include "appfw/procedure/ProcedureBase.h"
+#include "boot/EventSubscriptions.h"
 
 namespace appfw {
 class GameEventArgs;
@@ -20,6 +21,7 @@ class ProcedureChangeScene final : public appfw::ProcedureBase {
   static constexpr const char* MainViewForm = "Main/MainView";
   static constexpr const char* MainViewGroup = "Default";
 
+  void OnInit(appfw::ProcedureOwner& owner) override;
   void OnEnter(appfw::ProcedureOwner& owner) override;
   void OnUpdate(appfw::ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
   void OnLeave(appfw::ProcedureOwner& owner, bool isShutdown) override;
@@ -31,9 +33,8 @@ class ProcedureChangeScene final : public appfw::ProcedureBase {
   void OnLoadSceneFailure(const appfw::EventSender& sender, appfw::GameEventArgs& args);
   void OnLoadSceneUpdate(const appfw::EventSender& sender, appfw::GameEventArgs& args);
   void OnLoadSceneDependencyAsset(const appfw::EventSender& sender, appfw::GameEventArgs& args);
-  template <class Visit>
-  void ForEachSubscription(Visit visit);
 
+  EventSubscriptions m_subscriptions;
   bool m_IsChangeSceneComplete = false;
 };
 

@@ -4,7 +4,6 @@
 #include "appfw/config/ConfigEvents.h"
 #include "appfw/datatable/LoadDataTableFailureEventArgs.h"
 #include "appfw/datatable/LoadDataTableSuccessEventArgs.h"
-#include "appfw/event/EventComponent.h"
 #include "appfw/procedure/ProcedureOwner.h"
 #include "boot/ProcedureChangeScene.h"
 #include "framework/ClassExpandTools.h"
@@ -18,23 +17,21 @@ namespace Brindle {
 
 using TovikFrameWork::ClassExpandTools;
 
-template <class Visit>
-void ProcedurePreload::ForEachSubscription(Visit visit) {
-  visit(appfw::LoadConfigSuccessEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedurePreload::OnLoadConfigSuccess>(this));
-  visit(appfw::LoadConfigFailureEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedurePreload::OnLoadConfigFailure>(this));
-  visit(appfw::LoadDataTableSuccessEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedurePreload::OnLoadDataTableSuccess>(this));
-  visit(appfw::LoadDataTableFailureEventArgs::EventId,
-        appfw::EventHandler::Bind<&ProcedurePreload::OnLoadDataTableFailure>(this));
+void ProcedurePreload::OnInit(appfw::ProcedureOwner& owner) {
+  ProcedureBase::OnInit(owner);
+  m_subscriptions.Add(appfw::LoadConfigSuccessEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedurePreload::OnLoadConfigSuccess>(this));
+  m_subscriptions.Add(appfw::LoadConfigFailureEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedurePreload::OnLoadConfigFailure>(this));
+  m_subscriptions.Add(appfw::LoadDataTableSuccessEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedurePreload::OnLoadDataTableSuccess>(this));
+  m_subscriptions.Add(appfw::LoadDataTableFailureEventArgs::EventId,
+                      appfw::EventHandler::Bind<&ProcedurePreload::OnLoadDataTableFailure>(this));
 }
 
 void ProcedurePreload::OnEnter(appfw::ProcedureOwner& owner) {
   ProcedureBase::OnEnter(owner);
-  if (appfw::EventComponent* bus = GameEntry::Event()) {
-    ForEachSubscription([bus](int id, const appfw::EventHandler& handler) { bus->Subscribe(id, handler); });
-  } else {
+  if (!m_subscriptions.SubscribeAll()) {
     appfw::FrameworkLog::Error("Event component is missing; the preload cannot follow its loads.");
   }
   m_LoadedFlag.clear();
@@ -51,9 +48,7 @@ void ProcedurePreload::OnUpdate(appfw::ProcedureOwner& owner, float elapseSecond
 }
 
 void ProcedurePreload::OnLeave(appfw::ProcedureOwner& owner, bool isShutdown) {
-  if (appfw::EventComponent* bus = GameEntry::Event()) {
-    ForEachSubscription([bus](int id, const appfw::EventHandler& handler) { bus->Unsubscribe(id, handler); });
-  }
+  m_subscriptions.UnsubscribeAll();
   ProcedureBase::OnLeave(owner, isShutdown);
 }
 

@@ -10,6 +10,7 @@
 
 #include "appfw/event/EventHandler.h"
 #include "appfw/procedure/ProcedureBase.h"
+#include "boot/EventSubscriptions.h"
 
 namespace appfw {
 class GameEventArgs;
@@ -19,6 +20,7 @@ namespace Brindle {
 
 class ProcedurePreload final : public appfw::ProcedureBase {
  public:
+  void OnInit(appfw::ProcedureOwner& owner) override;
   void OnEnter(appfw::ProcedureOwner& owner) override;
   void OnUpdate(appfw::ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
   void OnLeave(appfw::ProcedureOwner& owner, bool isShutdown) override;
@@ -35,10 +37,8 @@ class ProcedurePreload final : public appfw::ProcedureBase {
   void OnLoadConfigFailure(const appfw::EventSender& sender, appfw::GameEventArgs& args);
   void OnLoadDataTableSuccess(const appfw::EventSender& sender, appfw::GameEventArgs& args);
   void OnLoadDataTableFailure(const appfw::EventSender& sender, appfw::GameEventArgs& args);
-  // The four handlers with their event ids, for subscribing and unsubscribing alike.
-  template <class Visit>
-  void ForEachSubscription(Visit visit);
 
+  EventSubscriptions m_subscriptions;
   std::map<std::string, bool> m_LoadedFlag;
 };
 

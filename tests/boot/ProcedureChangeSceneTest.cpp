@@ -6,7 +6,9 @@
 
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
+#include "appfw/event/EventComponent.h"
 #include "appfw/scene/SceneComponent.h"
+#include "appfw/scene/SceneEvents.h"
 #include "appfw/ui/UiComponent.h"
 #include "boot/ProcedureChangeScene.h"
 #include "engine/core/Log.h"
@@ -82,6 +84,15 @@ TEST_F(ProcedureChangeSceneTest, TheLoadIsReportedWithItsProgressAndEveryTemplat
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
                            "Load scene 'Assets/Project/Scenes/Main.scene' dependency asset "
                            "'Assets/Project/Prefabs/CameraRig.prefab', count '"));
+  // Left, the procedure follows no scene event any more, even one that carries it.
+  auto* change = BootRun::Procedure<Brindle::ProcedureChangeScene>();
+  log.Clear();
+  Brindle::GameEntry::Event()->Fire(
+      nullptr, appfw::LoadSceneFailureEventArgs::Create("Assets/Project/Scenes/Other.scene", "late",
+                                                        appfw::UserData(change)));
+  boot.Frame();
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Other.scene"));
+  EXPECT_EQ(BootRun::Current(), "Brindle.ProcedureMain");
 }
 
 }  // namespace
