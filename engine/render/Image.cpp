@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -68,15 +69,12 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
   return true;
 }
 
-bool ReadPng(const std::filesystem::path& path, Image& out) {
-  out = Image{};
-  int w = 0;
-  int h = 0;
-  int channels = 0;
-  stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+namespace {
+
+bool TakePixels(stbi_uc* pixels, int w, int h, std::string_view name, Image& out) {
   if (pixels == nullptr) {
     const char* reason = stbi_failure_reason();
-    Log::Error("PNG: cannot read " + path.string() + ": " + (reason != nullptr ? reason : "unknown"));
+    Log::Error("PNG: cannot read " + std::string(name) + ": " + (reason != nullptr ? reason : "unknown"));
     return false;
   }
   out.width = w;
@@ -84,6 +82,31 @@ bool ReadPng(const std::filesystem::path& path, Image& out) {
   out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(pixels);
   return true;
+}
+
+}  // namespace
+
+bool ReadPng(const std::filesystem::path& path, Image& out) {
+  out = Image{};
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+  return TakePixels(pixels, w, h, path.string(), out);
+}
+
+bool DecodePng(std::string_view bytes, std::string_view name, Image& out) {
+  out = Image{};
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    Log::Error("PNG: cannot read " + std::string(name) + ": too large");
+    return false;
+  }
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  return TakePixels(pixels, w, h, name, out);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,5 +25,7 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
 // Reads a PNG (or any picture stb_image knows) as RGBA8. On failure logs naming the file and
 // returns false with `out` empty.
 bool ReadPng(const std::filesystem::path& path, Image& out);
+// The same for a picture's bytes already read; `name` is what the log names.
+bool DecodePng(std::string_view bytes, std::string_view name, Image& out);
 
 }  // namespace engine

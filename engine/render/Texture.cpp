@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/GraphicsContext.h"
 
@@ -30,9 +33,15 @@ const Texture* Texture::Load(const std::filesystem::path& path) {
   const std::string key = full.lexically_normal().string();
   auto& cache = Cache();
   if (auto found = cache.find(key); found != cache.end()) return found->second.get();
+  // Read through the asset source, so that in package mode the pictures come from the package.
   Image image;
   std::unique_ptr<Texture> texture;
-  if (ReadPng(full, image)) texture.reset(new Texture(key, std::move(image)));  // ReadPng logs failures
+  std::string error;
+  if (const std::optional<std::string> bytes = ReadAssetFile(full, error); !bytes) {
+    Log::Error("PNG: cannot read " + key + ": " + error);
+  } else if (DecodePng(*bytes, key, image)) {  // DecodePng logs failures
+    texture.reset(new Texture(key, std::move(image)));
+  }
   const Texture* result = texture.get();
   cache.emplace(key, std::move(texture));  // a failure is remembered too, so it is logged once
   return result;
