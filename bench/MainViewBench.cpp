@@ -15,6 +15,7 @@
 
 #include "appfw/ui/UiComponent.h"
 #include "appfw/ui/UiFormHandle.h"
+#include "shell/AssetUtil.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
@@ -27,12 +28,16 @@ const std::filesystem::path Script() {
   return std::filesystem::path(BRINDLE_ROOT_DIR) / "tests/fixtures/game/Level_01.input.json";
 }
 
-// Opens the main view as the boot does, before the battle scene; waits until it is made.
-void OpenMainView(engine::World& world) {
-  const std::optional<int> serial =
-      Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Main/MainView", "Default", false, false, {});
-  if (!serial) return;
-  testsupport::PumpUntil(world, [&] { return !Brindle::GameEntry::UI()->IsLoadingUiForm(*serial); });
+// The boot opens the main view before the battle scene: kept, it is waited for until it is made;
+// for the side without it, the request (the one form loading then) is cancelled.
+void TakeMainView(engine::World& world, bool keep) {
+  appfw::UiComponent* ui = Brindle::GameEntry::UI();
+  if (!keep) {
+    ui->CloseAllLoadingUiForms();
+    return;
+  }
+  const std::string asset = Brindle::AssetUtil::GetUIFormAsset("Main/MainView");
+  testsupport::PumpUntil(world, [&] { return !ui->IsLoadingUiForm(asset); });
 }
 
 // Arg(0): 1 with the main view, 0 without; Arg(1): frames of the run measured.
@@ -45,9 +50,8 @@ void MainViewRun(benchmark::State& state) {
     state.PauseTiming();
     {
       testsupport::TempDir data;
-      testsupport::LevelRun run(data.Path(), {}, 7, [&](engine::World& world) {
-        if (withView) OpenMainView(world);
-      });
+      testsupport::LevelRun run(data.Path(), {}, 7,
+                                [&](engine::World& world) { TakeMainView(world, withView); });
       if (!run.Problem().empty()) {
         state.SkipWithError(run.Problem().c_str());
         break;

@@ -11,7 +11,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A plain run: exit 0, one summary line; of an empty data directory it fills only what the launch
-# keeps (the first-start flag, the sound settings).
+# keeps (the first-start flag, the sound settings) and the stored tuning, in which the start
+# screen notes that the menu was entered.
 mkdir "$work/data"
 out=$("$bin" --headless --frames 120 --data-dir "$work/data" 2>"$work/err")
 rc=$?
@@ -22,7 +23,7 @@ summary=$(grep '^summary: ' <<<"$out")
 [[ $summary == *"level=1"* && $summary == *"levelRow=0"* && $summary == *"gold=0"* ]] ||
   fail "summary lacks the stored progress: $summary"
 written=$(ls -A "$work/data" | tr '\n' ' ')
-[[ $written == "Settings.json preferences.json " ]] || fail "a plain run wrote: $written"
+[[ $written == "GlobalSettings.asset Settings.json preferences.json " ]] || fail "a plain run wrote: $written"
 grep -q '"first_start": 1' "$work/data/preferences.json" || fail "the first launch was not marked"
 for key in MusicMuted MusicVolume SoundMuted SoundVolume UISoundMuted UISoundVolume; do
   grep -q "\"Setting.$key\"" "$work/data/Settings.json" || fail "the launch did not keep Setting.$key"

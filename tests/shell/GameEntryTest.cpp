@@ -326,11 +326,12 @@ TEST_F(GameEntryTest, HeadlessRunReportsStoredProgressAndWritesOnlyWhatTheLaunch
   EXPECT_EQ(first.exitCode, 0);
   EXPECT_EQ(first.summary,
             "summary: frames=120 state=Wait level=1 levelRow=0 gold=0 score=0 carried=0 walls=0");
-  // The launch keeps the first-start flag and the sound settings; the run itself stores nothing.
+  // The launch keeps the first-start flag and the sound settings, the start screen that the menu
+  // was entered ("FirstEnterMenu" in the stored tuning); nothing else is written.
   std::set<std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(m_data.Path()))
     written.insert(entry.path().filename().string());
-  EXPECT_EQ(written, (std::set<std::string>{"Settings.json", "preferences.json"}));
+  EXPECT_EQ(written, (std::set<std::string>{"GlobalSettings.asset", "Settings.json", "preferences.json"}));
 
   // Gold stored by an earlier run is what the next run reports.
   GlobalSettings::Instance()->Game().SetInt("GoldNum", 40);

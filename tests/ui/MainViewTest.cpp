@@ -31,6 +31,7 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelManager.h"
+#include "shell/AssetUtil.h"
 #include "shell/GameEntry.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/LevelRun.h"
@@ -47,6 +48,15 @@ using testsupport::LevelFrameSeconds;
 
 constexpr const char* MainForm = "Main/MainView";
 
+// The shipped main view the boot opened, once it is made; null when there is none.
+MainView* BootMainView(engine::World& world) {
+  const std::string asset = Brindle::AssetUtil::GetUIFormAsset(MainForm);
+  if (!testsupport::PumpUntil(world, [&] { return !Brindle::GameEntry::UI()->IsLoadingUiForm(asset); })) {
+    return nullptr;
+  }
+  return dynamic_cast<MainView*>(Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), MainForm));
+}
+
 // Opens the shipped main view as the boot does and returns it once it is made; null on failure.
 MainView* OpenMainView(engine::World& world) {
   const std::optional<int> serial =
@@ -57,6 +67,12 @@ MainView* OpenMainView(engine::World& world) {
   }
   appfw::UiFormHandle* form = Brindle::GameEntry::UI()->GetUiForm(*serial);
   return form != nullptr ? dynamic_cast<MainView*>(form->Logic()) : nullptr;
+}
+
+// While the battle scene loads, the boot's main view is the one form still loading: cancelled,
+// it leaves the view to be opened later by the test.
+void CancelBootMainView(engine::World& /*world*/) {
+  Brindle::GameEntry::UI()->CloseAllLoadingUiForms();
 }
 
 bool Shown(const engine::SceneObject* object) {
@@ -72,7 +88,7 @@ class MainViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::AppInfo::SetVersionForTesting(std::nullopt);
-    m_level.emplace(m_data.Path());
+    m_level.emplace(m_data.Path(), Brindle::RunSettings{}, 7, CancelBootMainView);
     ASSERT_EQ(m_level->Problem(), "");
     m_view = OpenMainView(World());
     ASSERT_NE(m_view, nullptr) << "the main view did not open";
@@ -420,7 +436,7 @@ TEST(MainViewBoot, OpenedBeforeTheMainSceneItShowsTheStartScreenForEachVersion) 
     testsupport::TempDir data;
     MainView* view = nullptr;
     testsupport::LevelRun level(data.Path(), {}, 7,
-                                [&](engine::World& world) { view = OpenMainView(world); });
+                                [&](engine::World& world) { view = BootMainView(world); });
     ASSERT_EQ(level.Problem(), "");
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(testsupport::PumpUntil(level.World(), [&] { return !view->IsLoading(); }));
@@ -502,7 +518,7 @@ TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
   const Brindle::ScreenshotWriter due(shots.Path(), 1);
   MainView* view = nullptr;
   testsupport::LevelRun level(data.Path(), settings, 7,
-                              [&](engine::World& world) { view = OpenMainView(world); });
+                              [&](engine::World& world) { view = BootMainView(world); });
   ASSERT_EQ(level.Problem(), "");
   ASSERT_NE(view, nullptr);
   std::vector<std::string> moments;
