@@ -1,10 +1,8 @@
 // From process start to the start screen, headless, as `brindle --headless` boots: the start-up
 // scene, the boot procedures, the data tables, the main view and the main scene with the stored
-// level placed. Ready is the moment the main view's start button can be clicked (an active button
-// named "StartButton" or "StartBtn" that takes clicks); until the main view's layout is shipped,
-// ready is the main procedure with the main scene loaded and the level placed, and the report
-// says which it measured. Prints one line:
-//   boot: ready=StartButton frames=9 wall_ms=84.2 allocations=51234 own_allocations=50110
+// level placed, the loading bar done. Ready is the moment the main view's start button can be
+// clicked: the active button named "StartButton" takes clicks. Prints one line:
+//   boot: ready=StartButton frames=33 wall_ms=84.2 allocations=51234 own_allocations=50110
 // frames: the frames played until ready; wall_ms: from the start of main() (bench/compare boot
 // times the whole process from its spawn); allocations: every allocation of the boot (malloc
 // too), and our own. Exit code 1 when the game never gets ready within 600 frames.
@@ -12,24 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "app/GameRunner.h"
 #include "app/GameSession.h"
-#include "appfw/procedure/ProcedureBase.h"
-#include "appfw/procedure/ProcedureComponent.h"
 #include "appfw/sound/SoundComponent.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
-#include "engine/scene/Document.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
-#include "game/flow/LevelManager.h"
-#include "shell/AssetUtil.h"
-#include "shell/GameEntry.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/TempDir.h"
 
@@ -37,14 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool IsStartButton(std::string_view name) {
-  return name == "StartButton" || name == "StartBtn";
-}
-
 // Whether an active start button that takes clicks is anywhere in `object`'s tree.
 bool HasClickableStartButton(const engine::SceneObject& object) {
   if (!object.ActiveInHierarchy()) return false;
-  if (IsStartButton(object.Name())) {
+  if (object.Name() == "StartButton") {
     if (const auto* button = object.GetComponent<engine::Button>();
         button != nullptr && button->IsInteractableNow())
       return true;
@@ -64,14 +49,6 @@ bool StartButtonClickable(const engine::World& world) {
   return false;
 }
 
-bool MainSceneReady() {
-  const appfw::ProcedureComponent* machine = Brindle::GameEntry::Procedure();
-  const appfw::ProcedureBase* current = machine != nullptr ? machine->CurrentProcedure() : nullptr;
-  const Brindle::LevelManager* levels = Brindle::LevelManager::Instance();
-  return current != nullptr && current->TypeName() == "Brindle.ProcedureMain" && levels != nullptr &&
-         levels->Controller() != nullptr;
-}
-
 }  // namespace
 
 int main() {
@@ -80,8 +57,6 @@ int main() {
   testsupport::TempDir data;
   engine::Paths::SetPersistentDataDir(data.Path());
   appfw::SoundComponent::SetDefaultOutputKind(engine::AudioOutputKind::Silent);
-  const bool viewShipped =
-      engine::AssetFileExists(engine::AssetFile(Brindle::AssetUtil::GetUIFormAsset("Main/MainView")));
 
   Brindle::RunSettings settings;
   int frames = 0;
@@ -97,8 +72,7 @@ int main() {
       return 1;
     }
     engine::World& world = session.GetWorld();
-    const auto isReady = [&] { return viewShipped ? StartButtonClickable(world) : MainSceneReady(); };
-    while (frames < 600 && !(ready = isReady())) {
+    while (frames < 600 && !(ready = StartButtonClickable(world))) {
       session.AwaitLoads();
       world.RunFrame(settings.frameSeconds);
       ++frames;
@@ -108,9 +82,9 @@ int main() {
     ownAllocations = counted.OwnCount();
     session.Finish(frames);
   }
-  std::printf("boot: ready=%s frames=%d wall_ms=%.1f allocations=%llu own_allocations=%llu\n",
-              viewShipped ? "StartButton" : "MainSceneAndLevel", frames, wallMs,
-              static_cast<unsigned long long>(allocations), static_cast<unsigned long long>(ownAllocations));
+  std::printf("boot: ready=StartButton frames=%d wall_ms=%.1f allocations=%llu own_allocations=%llu\n",
+              frames, wallMs, static_cast<unsigned long long>(allocations),
+              static_cast<unsigned long long>(ownAllocations));
   std::fflush(stdout);
   if (!ready) std::fprintf(stderr, "BootBench: not ready after %d frames\n", frames);
   return ready ? 0 : 1;

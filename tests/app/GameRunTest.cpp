@@ -141,6 +141,28 @@ TEST_F(GameRun, ABadPointerScriptStopsTheRunNamingTheFile) {
   EXPECT_NE(run.out.find("summary: frames=5"), std::string::npos) << run.out;
 }
 
+// The game as a player starts it: the boot's start screen, the start button pressed by the
+// pointer script, the first level steered to its finish. Twice on fresh data, the same run.
+TEST_F(GameRun, AHeadlessLaunchPressesStartAndPlaysTheFirstLevelToItsFinish) {
+  const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Launch_Level_01.input.json";
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first run" : "second run");
+    const fs::path data = m_work.Path() / ("data" + std::to_string(run));
+    fs::create_directories(data);
+    const RunOutput played = Brindle(
+        m_work.Path(), {"--headless", "--frames", "1900", "--input", script, "--data-dir", data.string()});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30.
+    EXPECT_NE(played.out.find("state=Settle level=1 levelRow=0"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("score=190 carried=4 walls=2"), std::string::npos) << played.out;
+    if (run == 0)
+      first = played.out;
+    else
+      EXPECT_EQ(played.out, first);
+  }
+}
+
 TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path shots = m_work.Path() / "shots";

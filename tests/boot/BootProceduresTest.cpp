@@ -6,11 +6,13 @@
 
 #include "app/GameTypes.h"
 #include "appfw/procedure/ProcedureRegistry.h"
+#include "appfw/ui/UiComponent.h"
 #include "boot/BootProcedures.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "game/flow/LevelManager.h"
+#include "shell/GameEntry.h"
 #include "tests/support/BootRun.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
@@ -89,11 +91,9 @@ TEST(BootProcedures, PackageModeInitialisesThePackageAndPlaysFromIt) {
     EXPECT_EQ(boot.Entered(), PackageRoad);
     EXPECT_LT(LineOf(log, "Package resource mode detected."), LineOf(log, "Init resources complete."));
     EXPECT_LT(LineOf(log, "Init resources complete."), LineOf(log, "Load data table"));
-    // Until the main view's layout is shipped its form is the one thing that does not load.
-    for (const engine::LogEntry& entry : log.Entries()) {
-      if (entry.level != engine::LogLevel::Error) continue;
-      EXPECT_NE(entry.text.find("Main/MainView.prefab"), std::string::npos) << entry.text;
-    }
+    // The main view too, pictures and all.
+    EXPECT_TRUE(Brindle::GameEntry::UI()->HasUiForm("Assets/Project/UI/UIPrefabs/Main/MainView.prefab"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   }
   engine::Paths::SetAssetsDir(std::nullopt);
 }
