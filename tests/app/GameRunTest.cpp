@@ -182,3 +182,65 @@ TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A colour as its three channels.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+Rgb At(const engine::Image& image, int x, int y) {
+  const std::uint32_t p = image.Pixel(x, y);
+  return {static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF)};
+}
+bool Green(Rgb c) {
+  return c.g > c.r + 60 && c.g > c.b + 60;
+}
+
+// The share of sampled pixels that differ clearly between two pictures of one size.
+double ShareChanged(const engine::Image& a, const engine::Image& b) {
+  int changed = 0;
+  int sampled = 0;
+  for (int y = 0; y < a.height; y += 8) {
+    for (int x = 0; x < a.width; x += 8) {
+      const Rgb p = At(a, x, y);
+      const Rgb q = At(b, x, y);
+      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40 ? 1 : 0;
+      ++sampled;
+    }
+  }
+  return static_cast<double>(changed) / sampled;
+}
+
+// The game in a window as a player meets it: the boot's start screen with its start button, then
+// (the button pressed) a run with its display over the track, drawn and told apart.
+TEST_F(GameRun, AWindowedLaunchShowsTheStartScreenThenARunWithItsDisplay) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path shots = m_work.Path() / "shots";
+  const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Window_StartAndRun.input.json";
+  const RunOutput run =
+      Brindle(m_work.Path(),
+              {"--frames", "160", "--input", script, "--screenshot-dir", shots.string(), "--screenshot-every",
+               "80", "--data-dir", Data().string()},
+              "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
+                  Quote(std::string(BRINDLE_FIXTURES_DIR) + "/app/window-leaks.supp") + " ");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("state=Runing"), std::string::npos)
+      << "the start button did not start the run: " << run.out;
+  engine::Image start;
+  engine::Image running;
+  ASSERT_TRUE(engine::ReadPng(shots / "frame-000080.png", start));
+  ASSERT_TRUE(engine::ReadPng(shots / "frame-000160.png", running));
+  // The green start button sits low in the middle of the start screen, and is gone in the run.
+  EXPECT_TRUE(Green(At(start, 270, 700))) << "no start button on the start screen";
+  EXPECT_FALSE(Green(At(running, 270, 700))) << "the start button is still there in the run";
+  for (const engine::Image* picture : {&start, &running}) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < picture->height; y += 16)
+      for (int x = 0; x < picture->width; x += 16) colours.insert(picture->Pixel(x, y));
+    EXPECT_GT(colours.size(), 20u) << "a flat picture";
+  }
+  EXPECT_GT(ShareChanged(start, running), 0.05) << "the start screen and the run look alike";
+}
+
+}  // namespace
