@@ -6,6 +6,8 @@
 
 #include "app/GameRunner.h"
 #include "app/GameSession.h"
+#include "appfw/procedure/ProcedureBase.h"
+#include "appfw/procedure/ProcedureComponent.h"
 #include "appfw/sound/SoundComponent.h"
 #include "appfw/sound/SoundGroup.h"
 #include "engine/core/Time.h"
@@ -39,7 +41,12 @@ class AdStandInTest : public ::testing::Test {
     settings.adSucceeds = adSucceeds;
     m_session = std::make_unique<Brindle::GameSession>(settings);
     ASSERT_TRUE(m_session->Start());
-    Frames(2);
+    // Booted: the scene change stops every sound that plays before it.
+    ASSERT_TRUE(testsupport::PumpUntil(m_session->GetWorld(), [] {
+      const appfw::ProcedureComponent* machine = Brindle::GameEntry::Procedure();
+      const appfw::ProcedureBase* current = machine != nullptr ? machine->CurrentProcedure() : nullptr;
+      return current != nullptr && current->TypeName() == "Brindle.ProcedureMain";
+    }));
   }
   void TearDown() override {
     m_session.reset();

@@ -90,11 +90,7 @@ TEST(FormLook, TheResultFormsTheAdvertisementAndTheSettingsAreDrawnOverTheGame) 
       return view;
     };
 
-    // The main view over the game, its start screen up once a level has started.
-    const std::optional<int> serial =
-        Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Main/MainView", "Default");
-    ASSERT_TRUE(serial.has_value());
-    ASSERT_TRUE(testsupport::PumpUntil(level.World(), [&] { return Brindle::MainView::serid == *serial; }));
+    // The main view the boot opened over the game, its start screen up once a level has started.
     ASSERT_TRUE(level.EnterLevel(0));
     ASSERT_TRUE(testsupport::PumpUntil(level.World(), [&] {
       const auto* view = dynamic_cast<Brindle::MainView*>(

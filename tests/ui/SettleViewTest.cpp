@@ -32,7 +32,7 @@ namespace {
 using Brindle::SettleView;
 using testsupport::LevelRun;
 
-// The game as the boot leaves it, with the shipped main view open and the stand-in
+// The game as the boot leaves it, with the shipped main view the boot opened and the stand-in
 // advertisement service answering after `adSeconds` as `adSucceeds` says.
 class SettleViewTest : public ::testing::Test {
  protected:
@@ -42,10 +42,9 @@ class SettleViewTest : public ::testing::Test {
     settings.adSucceeds = adSucceeds;
     m_run.emplace(m_data->Path(), settings);
     ASSERT_EQ(m_run->Problem(), "");
-    const std::optional<int> serial =
-        Brindle::UIExtension::OpenUI(Brindle::GameEntry::UI(), "Main/MainView", "Default");
-    ASSERT_TRUE(serial.has_value());
-    ASSERT_TRUE(PumpUntil([&] { return !Brindle::GameEntry::UI()->IsLoadingUiForm(*serial); }));
+    ASSERT_TRUE(PumpUntil([] {
+      return !Brindle::GameEntry::UI()->IsLoadingUiForm("Assets/Project/UI/UIPrefabs/Main/MainView.prefab");
+    }));
     ASSERT_NE(Brindle::UIExtension::GetUIForm(Brindle::GameEntry::UI(), "Main/MainView"), nullptr);
   }
   void TearDown() override {
