@@ -142,25 +142,51 @@ TEST_F(GameRun, ABadPointerScriptStopsTheRunNamingTheFile) {
 }
 
 // The game as a player starts it: the boot's start screen, the start button pressed by the
-// pointer script, the first level steered to its finish. Twice on fresh data, the same run.
-TEST_F(GameRun, AHeadlessLaunchPressesStartAndPlaysTheFirstLevelToItsFinish) {
+// pointer script, the first level steered to its finish and the next-level button pressed on the
+// result form. The score became gold and the second level is where a second launch on the same
+// data starts. Twice on fresh data, the same run.
+TEST_F(GameRun, AHeadlessLaunchWinsTheFirstLevelAndTheNextLaunchStartsAtTheSecond) {
   const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Launch_Level_01.input.json";
   std::string first;
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "first run" : "second run");
     const fs::path data = m_work.Path() / ("data" + std::to_string(run));
     fs::create_directories(data);
-    const RunOutput played = Brindle(
-        m_work.Path(), {"--headless", "--frames", "1900", "--input", script, "--data-dir", data.string()});
+    const RunOutput played = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "1950",
+                                                     "--input", script, "--data-dir", data.string()});
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30.
-    EXPECT_NE(played.out.find("state=Settle level=1 levelRow=0"), std::string::npos) << played.out;
-    EXPECT_NE(played.out.find("score=190 carried=4 walls=2"), std::string::npos) << played.out;
-    if (run == 0)
+    // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30 = 190.
+    EXPECT_NE(played.out.find("state=Settle level=2 levelRow=1 gold=190"), std::string::npos) << played.out;
+    if (run == 0) {
       first = played.out;
-    else
+    } else {
       EXPECT_EQ(played.out, first);
+    }
+    const RunOutput again =
+        Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "30", "--data-dir", data.string()});
+    EXPECT_NE(again.out.find("state=Wait level=2 levelRow=1 gold=190 score=0"), std::string::npos)
+        << again.out;
   }
+}
+
+// A crash into the first wall outside crazy mode; on the failed run's result form the revive
+// button, the stand-in's video watched, the countdown, and the run goes on through the wall to a
+// won level whose score is the gold.
+TEST_F(GameRun, AHeadlessLaunchRevivedAfterACrashStillWinsTheLevel) {
+  const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Launch_CrashAndRevive.input.json";
+  const RunOutput crashed = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "1250",
+                                                    "--input", script, "--data-dir", Data().string()});
+  EXPECT_NE(crashed.out.find("state=Wait level=1 levelRow=0 gold=0"), std::string::npos) << crashed.out;
+  EXPECT_NE(crashed.out.find("walls=0"), std::string::npos) << crashed.out;
+  fs::remove_all(Data());
+  const RunOutput played = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "2300", "--input",
+                                                   script, "--data-dir", Data().string()});
+  ASSERT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_NE(played.err.find("SettleView-RewardVideo#adUnitId#0#desktop watched"), std::string::npos)
+      << "no revive video was watched";
+  EXPECT_NE(played.out.find("state=Settle level=1 levelRow=0 gold=140 score=140"), std::string::npos)
+      << played.out;
+  EXPECT_NE(played.out.find("walls=1"), std::string::npos) << "the wall it crashed into was not broken";
 }
 
 TEST_F(GameRun, AWindowedRunUnderAVirtualDisplayPlaysItsFramesAndWritesThem) {
