@@ -238,35 +238,82 @@ double ShareChanged(const engine::Image& a, const engine::Image& b) {
   return static_cast<double>(changed) / sampled;
 }
 
-// The game in a window as a player meets it: the boot's start screen with its start button, then
-// (the button pressed) a run with its display over the track, drawn and told apart.
-TEST_F(GameRun, AWindowedLaunchShowsTheStartScreenThenARunWithItsDisplay) {
+bool White(Rgb c) {
+  return c.r >= 250 && c.g >= 250 && c.b >= 250;
+}
+bool Blue(Rgb c) {
+  return c.b > c.r + 80 && c.b > c.g + 40;
+}
+bool Dark(Rgb c) {
+  return c.r < 90 && c.g < 90 && c.b < 90;
+}
+
+// What a frame of the 540 x 960 window shows, told by a few places of the layouts: the start
+// button low in the middle; the result panel (white across the middle) with the next-level
+// button (green) after a win, or the revive (orange) and restart (blue) buttons after a crash;
+// the advertisement stand-in's dimmed screen; the countdown's large white figure in the middle
+// of the run; else the run with its display.
+std::string WhatIsShown(const engine::Image& frame) {
+  const bool panel = White(At(frame, 70, 400)) && White(At(frame, 470, 400));
+  if (panel && Green(At(frame, 270, 615))) return "win";
+  const Rgb revive = At(frame, 270, 480);
+  if (panel && revive.r > 230 && revive.g > 120 && revive.g < 190 && revive.b < 80 &&
+      Blue(At(frame, 270, 600)))
+    return "fail";
+  if (Dark(At(frame, 270, 700)) && Dark(At(frame, 20, 500))) return "advertisement";
+  if (Green(At(frame, 270, 700))) return "start";
+  if (panel) return "other form";
+  int white = 0;
+  for (int y = 340; y < 500; y += 2)
+    for (int x = 200; x < 340; x += 2) white += White(At(frame, x, y)) ? 1 : 0;
+  return white > 150 ? "countdown" : "run";
+}
+
+// The game in a window as a player meets it, scripted in real time: the start screen, the run
+// with its display, a crash and the failed run's result form, the revive's stand-in video, the
+// countdown, and the won level's result form. Each moment is found among the frames drawn, in
+// the order a player meets them, and each is drawn (not blank) and unlike the others.
+TEST_F(GameRun, AWindowedLaunchShowsTheStartScreenTheRunTheCountdownAndBothResults) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path shots = m_work.Path() / "shots";
-  const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Window_StartAndRun.input.json";
+  const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Window_CrashAndRevive.input.json";
   const RunOutput run =
       Brindle(m_work.Path(),
-              {"--frames", "160", "--input", script, "--screenshot-dir", shots.string(), "--screenshot-every",
-               "80", "--data-dir", Data().string()},
+              {"--seed", "7", "--frames", "3400", "--input", script, "--screenshot-dir", shots.string(),
+               "--screenshot-every", "30", "--data-dir", Data().string()},
               "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
                   Quote(std::string(BRINDLE_FIXTURES_DIR) + "/app/window-leaks.supp") + " ");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("state=Runing"), std::string::npos)
-      << "the start button did not start the run: " << run.out;
-  engine::Image start;
-  engine::Image running;
-  ASSERT_TRUE(engine::ReadPng(shots / "frame-000080.png", start));
-  ASSERT_TRUE(engine::ReadPng(shots / "frame-000160.png", running));
-  // The green start button sits low in the middle of the start screen, and is gone in the run.
-  EXPECT_TRUE(Green(At(start, 270, 700))) << "no start button on the start screen";
-  EXPECT_FALSE(Green(At(running, 270, 700))) << "the start button is still there in the run";
-  for (const engine::Image* picture : {&start, &running}) {
-    std::set<std::uint32_t> colours;
-    for (int y = 0; y < picture->height; y += 16)
-      for (int x = 0; x < picture->width; x += 16) colours.insert(picture->Pixel(x, y));
-    EXPECT_GT(colours.size(), 20u) << "a flat picture";
+  EXPECT_NE(run.out.find("state=Settle"), std::string::npos) << run.out;
+  if (const char* keep = std::getenv("KEEP_SHOTS")) {
+    fs::copy(shots, keep, fs::copy_options::overwrite_existing | fs::copy_options::recursive);
   }
-  EXPECT_GT(ShareChanged(start, running), 0.05) << "the start screen and the run look alike";
+  // The moments in the order they come; each is the first frame showing it after the one before.
+  const std::vector<std::string> moments = {"start", "run", "fail", "advertisement", "countdown", "win"};
+  std::vector<engine::Image> found;
+  std::string timeline;
+  std::size_t next = 0;
+  for (const std::string& name : PngFiles(shots)) {
+    engine::Image frame;
+    ASSERT_TRUE(engine::ReadPng(shots / name, frame)) << name;
+    const std::string shown = WhatIsShown(frame);
+    timeline += " " + name.substr(6, 6) + ":" + shown;
+    if (next < moments.size() && shown == moments[next]) {
+      found.push_back(std::move(frame));
+      ++next;
+    }
+  }
+  ASSERT_EQ(next, moments.size()) << "not every moment was seen in order; the frames showed" << timeline;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < found[i].height; y += 16)
+      for (int x = 0; x < found[i].width; x += 16) colours.insert(found[i].Pixel(x, y));
+    EXPECT_GT(colours.size(), 20u) << moments[i] << " is a flat picture";
+    for (std::size_t j = i + 1; j < found.size(); ++j) {
+      EXPECT_GT(ShareChanged(found[i], found[j]), 0.02)
+          << moments[i] << " and " << moments[j] << " look alike";
+    }
+  }
 }
 
 }  // namespace
