@@ -42,12 +42,14 @@ const OptionRule OptionTable[] = {
        o.frames = n;
        return std::string();
      }},
-    {"--frame-time", "", "S", "seconds in (0, 1]", "simulated seconds per headless frame (default 1/60)",
+    {"--frame-time", "", "S", "seconds in (0, 1]",
+     "simulated seconds per frame (default 1/60 headless; given, a window plays such fixed frames too)",
      [](Options& o, const std::string& v) {
        float s = 0;
        if (!ParseNumber(v, s) || !(s > 0.0f) || s > 1.0f)
          return Refused("--frame-time", "seconds in (0, 1]", v);
        o.frameSeconds = s;
+       o.frameTimeGiven = true;
        return std::string();
      }},
     {"--input", "", "FILE", "a file name", "replay a pointer script (a JSON timeline of pointer events)",

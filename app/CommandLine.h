@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::optional<std::string> resourceMode;  // "editor", "package" or "updatable"
   float frameSeconds = 1.0f / 60.0f;        // the fixed simulated frame time of a headless run
+  bool frameTimeGiven = false;              // --frame-time was given: a window plays fixed frames too
   // PNG frames: written into screenshotDir (created when missing) every screenshotEvery frames.
   // The two come together or not at all.
   std::optional<std::string> screenshotDir;

@@ -184,8 +184,12 @@ RunResult RunWindowed(const RunSettings& settings) {
       continue;
     }
     const Clock::time_point now = Clock::now();
-    const float seconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, longest);
+    float seconds = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, longest);
     last = now;
+    if (settings.windowFixedFrames) {
+      session.AwaitLoads();
+      seconds = settings.frameSeconds;
+    }
     pause.RunFrame(world, seconds);
     ++framesRun;
     session.FinishFrame(framesRun);

@@ -15,6 +15,10 @@ struct RunSettings {
   // is closed or the game asks to quit.
   std::int64_t frames = 600;
   float frameSeconds = 1.0f / 60.0f;  // simulated real time of each headless frame
+  // A windowed run plays every frame as frameSeconds long too, whatever the clock, each after the
+  // asset reads asked for before it, as headless does: a pointer script's frames then meet the
+  // same game on any machine (recordings, scripted screenshots).
+  bool windowFixedFrames = false;
   // The longest real time one windowed frame may take (seconds): a stall (a dragged window, a
   // debugger) is played as one frame of this length instead of a leap.
   float maxFrameSeconds = 0.1f;

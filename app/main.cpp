@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
 
   Brindle::RunSettings run;
   run.frameSeconds = options.frameSeconds;
+  run.windowFixedFrames = options.frameTimeGiven;
   if (options.resourceMode) run.resourceMode = *options.resourceMode;
   if (options.screenshotDir) run.screenshotDir = *options.screenshotDir;
   if (options.screenshotEvery) run.screenshotEvery = *options.screenshotEvery;

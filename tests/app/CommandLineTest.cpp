@@ -70,6 +70,8 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
   ASSERT_EQ(parsed.error, "");
   const Brindle::Options& o = parsed.options;
   EXPECT_EQ(o.frameSeconds, 0.5f);
+  EXPECT_TRUE(o.frameTimeGiven);
+  EXPECT_FALSE(ParseCommandLine({}).options.frameTimeGiven) << "a window plays real time unless told";
   EXPECT_EQ(o.dataDir, "d");
   EXPECT_EQ(o.assetsDir, "a");
   EXPECT_EQ(o.seed, 7u);

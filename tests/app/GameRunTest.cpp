@@ -269,7 +269,8 @@ std::string WhatIsShown(const engine::Image& frame) {
   return white > 150 ? "countdown" : "run";
 }
 
-// The game in a window as a player meets it, scripted in real time: the start screen, the run
+// The game in a window as a player meets it, scripted frame by frame (fixed frames, so that the
+// script meets the same game on any machine): the start screen, the run
 // with its display, a crash and the failed run's result form, the revive's stand-in video, the
 // countdown, and the won level's result form. Each moment is found among the frames drawn, in
 // the order a player meets them, and each is drawn (not blank) and unlike the others.
@@ -279,8 +280,8 @@ TEST_F(GameRun, AWindowedLaunchShowsTheStartScreenTheRunTheCountdownAndBothResul
   const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Window_CrashAndRevive.input.json";
   const RunOutput run =
       Brindle(m_work.Path(),
-              {"--seed", "7", "--frames", "3400", "--input", script, "--screenshot-dir", shots.string(),
-               "--screenshot-every", "30", "--data-dir", Data().string()},
+              {"--seed", "7", "--frame-time", "0.0166667", "--frames", "3400", "--input", script,
+               "--screenshot-dir", shots.string(), "--screenshot-every", "30", "--data-dir", Data().string()},
               "xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
                   Quote(std::string(BRINDLE_FIXTURES_DIR) + "/app/window-leaks.supp") + " ");
   ASSERT_EQ(run.exitCode, 0) << run.err;
