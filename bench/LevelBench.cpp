@@ -2,7 +2,8 @@
 // walls and pickups, steered by a pointer script from the start of the run to the settle state
 // (1800 frames of 1/60 s). Reports frames per second of one core, and heap allocations per warm
 // frame: those of the frames where nothing was spawned, collected, killed or broken, and apart
-// from them what one coin drop, one kill and one pooled effect cost.
+// from them what one coin drop, one kill and one pooled effect cost. The main view is left out
+// (MainViewBench measures what it adds).
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,11 @@ struct Activity {
 // null (the benchmark skipped with the reason) when the game could not be made ready.
 std::unique_ptr<testsupport::LevelRun> StartedRun(benchmark::State& state, const testsupport::TempDir& data,
                                                   int warmFrames) {
-  auto run = std::make_unique<testsupport::LevelRun>(data.Path());
+  // The level alone: the boot's main view (the one form loading while the battle scene loads) is
+  // cancelled, as MainViewBench measures what the view adds.
+  auto run = std::make_unique<testsupport::LevelRun>(
+      data.Path(), Brindle::RunSettings{}, 7,
+      [](engine::World& /*world*/) { Brindle::GameEntry::UI()->CloseAllLoadingUiForms(); });
   if (!run->Problem().empty()) {
     state.SkipWithError(run->Problem().c_str());
     return nullptr;
