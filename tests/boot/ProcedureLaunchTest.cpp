@@ -41,9 +41,9 @@ class ProcedureLaunchTest : public ::testing::Test {
 
 TEST_F(ProcedureLaunchTest, TheFirstLaunchMarksFirstStartAndALaterOneLeavesItAsItIs) {
   struct Case {
-    const char* name;
+    const char* name = "";
     std::optional<int> stored;
-    int expected;
+    int expected = 0;
   };
   const Case cases[] = {{"first launch", std::nullopt, 1}, {"second launch", 0, 0}, {"another value", 7, 7}};
   for (const Case& c : cases) {
