@@ -1,6 +1,7 @@
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/datatable/DataTableComponent.h"
+#include "appfw/download/DownloadComponent.h"
 #include "appfw/entity/EntityComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/procedure/ProcedureComponent.h"
@@ -30,6 +31,7 @@ void RegisterFrameworkComponents() {
   engine::ComponentRegistry::Register<DefaultUiGroupHelper>("DefaultUiGroupHelper");
   engine::ComponentRegistry::Register<DataTableComponent>("DataTableComponent");
   engine::ComponentRegistry::Register<WebRequestComponent>("WebRequestComponent");
+  engine::ComponentRegistry::Register<DownloadComponent>("DownloadComponent");
   engine::ComponentRegistry::Register<SoundComponent>("SoundComponent");
 }
 

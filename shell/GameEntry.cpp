@@ -3,6 +3,7 @@
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/datatable/DataTableComponent.h"
+#include "appfw/download/DownloadComponent.h"
 #include "appfw/entity/EntityComponent.h"
 #include "appfw/event/EventComponent.h"
 #include "appfw/procedure/ProcedureComponent.h"
@@ -40,6 +41,7 @@ void GameEntry::ForgetService(const appfw::FrameworkComponent& component) {
   };
   forget(s_base);
   forget(s_dataTable);
+  forget(s_download);
   forget(s_entity);
   forget(s_event);
   forget(s_procedure);
@@ -110,7 +112,7 @@ void GameEntry::ClearAccessors() {
 }
 
 // One lookup per service kind, in the order of the accessors. The configuration, data-node,
-// debugger, download, state-machine, network and object-pool services are not part of this build
+// debugger, state-machine, network and object-pool services are not part of this build
 // (no game code uses them), so those lookups always find nothing, as for any missing component.
 void GameEntry::InitBuiltinComponents() {
   using appfw::FrameworkRegistry;
@@ -119,7 +121,7 @@ void GameEntry::InitBuiltinComponents() {
   s_dataNode = nullptr;
   s_dataTable = FrameworkRegistry::Get<appfw::DataTableComponent>();
   s_debugger = nullptr;
-  s_download = nullptr;
+  s_download = FrameworkRegistry::Get<appfw::DownloadComponent>();
   s_entity = FrameworkRegistry::Get<appfw::EntityComponent>();
   s_event = FrameworkRegistry::Get<appfw::EventComponent>();
   s_fsm = nullptr;

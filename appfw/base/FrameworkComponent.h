@@ -18,6 +18,7 @@ namespace UpdateOrders {
 constexpr int Base = -990;
 constexpr int Resource = -980;
 constexpr int WebRequest = -975;
+constexpr int Download = -973;
 constexpr int Scene = -970;
 constexpr int DataTable = -965;
 constexpr int Sound = -960;

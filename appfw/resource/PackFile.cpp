@@ -307,17 +307,17 @@ PackAssetSource::PackAssetSource(const fs::path& assetsDir, std::shared_ptr<cons
   if (ec) m_root = assetsDir.lexically_normal();
 }
 
-std::optional<std::string> PackAssetSource::EntryOf(const fs::path& file) const {
+std::optional<std::string> ProjectEntryOf(const fs::path& root, const fs::path& file) {
   std::error_code ec;
   fs::path full = fs::weakly_canonical(file, ec);
   if (ec) full = file.lexically_normal();
-  const std::string relative = full.lexically_relative(m_root).generic_string();
+  const std::string relative = full.lexically_relative(root).generic_string();
   if (!relative.starts_with("Project/")) return std::nullopt;
   return relative;
 }
 
 std::optional<std::string> PackAssetSource::Read(const fs::path& file, std::string& error) {
-  const std::optional<std::string> entry = EntryOf(file);
+  const std::optional<std::string> entry = ProjectEntryOf(m_root, file);
   if (!entry) return engine::ReadLooseFile(file, error);
   if (!m_pack->Contains(*entry)) {
     error = "no such file (" + file.string() + ", not in " + m_pack->File().filename().string() + ")";
@@ -327,7 +327,7 @@ std::optional<std::string> PackAssetSource::Read(const fs::path& file, std::stri
 }
 
 bool PackAssetSource::Exists(const fs::path& file) {
-  const std::optional<std::string> entry = EntryOf(file);
+  const std::optional<std::string> entry = ProjectEntryOf(m_root, file);
   if (!entry) return engine::LooseFileExists(file);
   return m_pack->Contains(*entry);
 }

@@ -79,6 +79,11 @@ class PackFile {
 std::optional<std::size_t> PackAssetsFolder(const std::filesystem::path& assetsDir,
                                             const std::filesystem::path& outFile, std::string& error);
 
+// The entry path ("Project/...") of `file` below the assets folder `root` (made canonical by the
+// caller), or nothing when `file` lies outside Project/.
+std::optional<std::string> ProjectEntryOf(const std::filesystem::path& root,
+                                          const std::filesystem::path& file);
+
 // The engine's asset source in package mode: files under `assetsDir`/Project come from the
 // package only (one missing there does not exist, whatever lies on disk); every other path is
 // read as a loose file. Thread-safe; shares the package.
@@ -91,9 +96,6 @@ class PackAssetSource final : public engine::AssetSource {
   const PackFile& Pack() const { return *m_pack; }
 
  private:
-  // The entry path of `file` when the package serves it.
-  std::optional<std::string> EntryOf(const std::filesystem::path& file) const;
-
   std::filesystem::path m_root;
   std::shared_ptr<const PackFile> m_pack;
 };

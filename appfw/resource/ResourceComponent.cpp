@@ -173,7 +173,27 @@ void ResourceComponent::OnShutdown(ShutdownType /*type*/) {
   DropAll();
 }
 
+void ResourceComponent::Tick() {
+  DeliverCompleted();
+  m_updater.Tick();
+}
+
+bool ResourceComponent::SetUpdatePrefixUri(std::string_view uri) {
+  std::string error;
+  if (m_updater.SetUpdatePrefixUri(uri, error)) return true;
+  engine::Log::Error("Resource update: " + error);
+  return false;
+}
+
+void ResourceComponent::CheckResources(CheckResourcesCompleteCallback callback) {
+  m_updater.SetShippedPackagePath(PackagePath());
+  m_updater.CheckResources(std::move(callback));
+  // Cached templates may have come from another source; from now on the checked one decides.
+  m_impl->templates.Clear();
+}
+
 void ResourceComponent::DropAll() {
+  m_updater.Stop();
   m_impl->Stop();
   m_impl->requests.clear();
   m_impl->readyCallbacks.clear();

@@ -2,8 +2,10 @@
 
 // Asynchronous loading of assets by asset path ("Assets/Project/Prefabs/Coin.prefab"). Files are
 // read on a worker thread; every result, success or failure, is delivered on the main thread in
-// the component's update, in the order the loads completed. Two sources: editor mode reads the
-// loose files under the assets folder; package mode reads one packed file made by brindle-pack.
+// the component's update, in the order the loads completed. Three sources: editor mode reads the
+// loose files under the assets folder; package mode reads one packed file made by brindle-pack;
+// updatable mode reads the shipped resources updated against a signed version list from an
+// update server (ResourceUpdater.h describes it).
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/base/UserData.h"
+#include "appfw/resource/ResourceUpdater.h"
 
 namespace engine {
 class SceneObject;
@@ -53,7 +56,7 @@ class ResourceComponent final : public FrameworkComponent {
   int UpdateOrder() const override { return UpdateOrders::Resource; }
   void Reflect(engine::FieldVisitor& visitor) override;
   void OnCreated() override;
-  void Tick() override { DeliverCompleted(); }
+  void Tick() override;
   void OnDestroyed() override;
   void OnShutdown(ShutdownType type) override;
 
@@ -95,6 +98,28 @@ class ResourceComponent final : public FrameworkComponent {
   // Delivers the results that completed since the last call. Tick calls it every frame.
   void DeliverCompleted();
 
+  // The updatable mode (see ResourceUpdater.h). The prefix and the key come from the network's
+  // version information and the build information; a prefix that is not http or https is
+  // refused with an error naming it.
+  bool SetUpdatePrefixUri(std::string_view uri);
+  const std::string& UpdatePrefixUri() const { return m_updater.UpdatePrefixUri(); }
+  void SetUpdatePublicKey(const SigningPublicKey& key) { m_updater.SetUpdatePublicKey(key); }
+  int UpdateRetryCount() const { return m_updater.UpdateRetryCount(); }
+  void SetUpdateRetryCount(int count) { m_updater.SetUpdateRetryCount(count); }
+  std::string ReadWritePath() const { return ResourceUpdater::ReadWritePath().string(); }
+  CheckVersionListResult CheckVersionList(std::int32_t latestInternalResourceVersion) {
+    return m_updater.CheckVersionList(latestInternalResourceVersion);
+  }
+  void UpdateVersionList(std::int32_t length, std::int32_t hashCode, std::int32_t zipLength,
+                         std::int32_t zipHashCode, UpdateVersionListCallbacks callbacks) {
+    m_updater.UpdateVersionList(length, hashCode, zipLength, zipHashCode, std::move(callbacks));
+  }
+  void CheckResources(CheckResourcesCompleteCallback callback);
+  void UpdateResources(UpdateResourcesCompleteCallback callback) {
+    m_updater.UpdateResources(std::move(callback));
+  }
+  int UpdatingCount() const { return m_updater.UpdatingCount(); }
+
  private:
   // Stops the reader, drops every pending load (no callback runs for them) and takes back the
   // package this component installed.
@@ -102,6 +127,7 @@ class ResourceComponent final : public FrameworkComponent {
 
   struct Impl;
   std::unique_ptr<Impl> m_impl;
+  ResourceUpdater m_updater{this};
   ResourceMode m_resourceMode = ResourceMode::Unspecified;
   std::string m_packagePath;
 };

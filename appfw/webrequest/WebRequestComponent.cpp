@@ -3,12 +3,15 @@
 // The functions are reached through pointers (see CurlApi below), not the type-checking macros.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -122,6 +125,50 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
   return length;
 }
 
+// Where a file transfer writes. The status decides: a range answer (206) appends to what the file
+// held, a whole answer (200) starts it afresh, anything else writes nothing.
+struct FileSink {
+  const CurlApi* curl = nullptr;
+  CURL* handle = nullptr;
+  std::FILE* file = nullptr;
+  std::uint64_t held = 0;    // bytes in the file when the transfer began
+  std::uint64_t length = 0;  // bytes in the file now
+  std::uint64_t limit = 0;
+  bool decided = false;
+  bool overflowed = false;
+  bool writeFailed = false;
+  std::function<void(std::uint64_t)> report;  // called on the worker after each write
+};
+
+std::size_t WriteFile(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<FileSink*>(user);
+  const std::size_t length = size * count;
+  if (!sink->decided) {
+    long status = 0;
+    sink->curl->easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 206) {
+      // The server sent the whole file (or an error page, which FAILONERROR stops): no resuming.
+      if (std::fseek(sink->file, 0, SEEK_SET) != 0 || ::ftruncate(::fileno(sink->file), 0) != 0) {
+        sink->writeFailed = true;
+        return 0;
+      }
+      sink->length = 0;
+    }
+    sink->decided = true;
+  }
+  if (sink->length + length > sink->limit) {
+    sink->overflowed = true;
+    return 0;
+  }
+  if (std::fwrite(data, 1, length, sink->file) != length) {
+    sink->writeFailed = true;
+    return 0;
+  }
+  sink->length += length;
+  if (sink->report) sink->report(sink->length);
+  return length;
+}
+
 int TransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   // Non-zero aborts the transfer, so that the destructor does not wait for a slow server.
   return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
@@ -137,18 +184,23 @@ struct WebRequestComponent::Impl {
     std::vector<std::uint8_t> postData;
     long timeoutMs = 0;
     std::size_t maxBytes = 0;
+    bool toFile = false;
+    FileTransfer transfer;
   };
-  enum class Kind { Start, Success, Failure };
+  enum class Kind { Start, Progress, Success, Failure };
   struct Result {
     Kind kind = Kind::Failure;
     int serialId = 0;
     std::vector<std::uint8_t> bytes;
     std::string error;
+    std::uint64_t fileLength = 0;
   };
   // What only the main thread needs about a request; the worker never sees the user data.
   struct Request {
     std::string uri;
     UserData userData;
+    bool toFile = false;
+    FileTransferCallbacks callbacks;
   };
 
   // Shared with the worker, under `mutex`.
@@ -167,6 +219,9 @@ struct WebRequestComponent::Impl {
   int nextSerialId = 1;
 
   ~Impl() { Stop(); }
+
+  // Runs a file transfer's callback for `result` (main thread).
+  static void DeliverTransfer(const Request& request, const Result& result);
 
   void Stop() {
     {
@@ -196,7 +251,7 @@ struct WebRequestComponent::Impl {
         running = task.serialId;
         results.push_back(Result{Kind::Start, task.serialId, {}, {}});
       }
-      Result result = Perform(task);
+      Result result = task.toFile ? PerformFileTransfer(task) : Perform(task);
       const std::lock_guard lock(mutex);
       running = 0;
       if (!stopping) results.push_back(std::move(result));
@@ -229,6 +284,109 @@ struct WebRequestComponent::Impl {
     }
     Curl().multi_remove_handle(multi, curl);
     return code;
+  }
+
+  // Reports a transfer's progress; only the newest count of a transfer waits for delivery.
+  void ReportProgress(int serialId, std::uint64_t length) {
+    const std::lock_guard lock(mutex);
+    if (!results.empty() && results.back().kind == Kind::Progress && results.back().serialId == serialId) {
+      results.back().fileLength = length;
+      return;
+    }
+    Result progress{Kind::Progress, serialId, {}, {}, length};
+    results.push_back(std::move(progress));
+  }
+
+  Result PerformFileTransfer(const Task& task) {
+    const FileTransfer& transfer = task.transfer;
+    Result result{Kind::Failure, task.serialId, {}, {}, 0};
+    const std::string where = "download of '" + task.uri + "' into " + transfer.file.string();
+    std::error_code ec;
+    std::filesystem::create_directories(transfer.file.parent_path(), ec);
+    std::FILE* file = std::fopen(transfer.file.c_str(), "ab");
+    if (file == nullptr) {
+      result.error = where + ": the file cannot be opened";
+      return result;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long held = std::ftell(file);
+    std::fclose(file);
+    // Reopened for update, so that a whole answer can rewind it; appending mode cannot.
+    file = std::fopen(transfer.file.c_str(), "r+b");
+    if (file == nullptr || held < 0) {
+      if (file != nullptr) std::fclose(file);
+      result.error = where + ": the file cannot be opened";
+      return result;
+    }
+    std::fseek(file, 0, SEEK_END);
+    CURL* curl = Curl().easy_init();
+    if (curl == nullptr) {
+      std::fclose(file);
+      result.error = "could not start a transfer for '" + task.uri + "'";
+      return result;
+    }
+    FileSink sink;
+    sink.curl = &Curl();
+    sink.handle = curl;
+    sink.file = file;
+    sink.held = static_cast<std::uint64_t>(held);
+    sink.length = sink.held;
+    sink.limit = transfer.maxLength;
+    sink.report = [this, serialId = task.serialId](std::uint64_t length) {
+      ReportProgress(serialId, length);
+    };
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    // Whole seconds; a stall limit below one second would otherwise read as none.
+    const long stall = std::max(1L, static_cast<long>(std::ceil(transfer.stallSeconds)));
+
+    Curl().easy_setopt(curl, CURLOPT_URL, task.uri.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, MaxRedirects);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_FAILONERROR, 1L);  // an error page is never written into the file
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stall);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
+    if (sink.held > 0)
+      Curl().easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(sink.held));
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteFile);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, TransferProgress);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, "brindle");
+
+    const CURLcode code = Transfer(curl);
+    long status = 0;
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_cleanup(curl);
+    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    std::fclose(file);
+
+    result.fileLength = sink.length;
+    if (sink.overflowed) {
+      result.error =
+          where + ": the answer is longer than the " + std::to_string(sink.limit) + " bytes announced";
+    } else if (sink.writeFailed || !flushed) {
+      result.error = where + ": the file cannot be written";
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+      result.error = where + " was cancelled";
+    } else if (code == CURLE_HTTP_RETURNED_ERROR) {
+      result.error = where + " answered with HTTP status " + std::to_string(status);
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+      result.error = where + " stalled: nothing arrived for " + std::to_string(stall) + " s";
+    } else if (code != CURLE_OK) {
+      result.error = where + " failed: " + Curl().easy_strerror(code);
+      if (errorBuffer[0] != '\0') result.error += std::string(" (") + errorBuffer + ")";
+    } else if (status < 200 || status > 299) {
+      result.error = where + " answered with HTTP status " + std::to_string(status);
+    } else {
+      result.kind = Kind::Success;
+    }
+    return result;
   }
 
   Result Perform(const Task& task) const {
@@ -313,11 +471,18 @@ int WebRequestComponent::AddWebRequest(std::string_view uri, std::vector<std::ui
   return Queue(uri, true, std::move(postData), std::move(userData));
 }
 
+int WebRequestComponent::AddFileTransfer(FileTransfer transfer, FileTransferCallbacks callbacks) {
+  const std::string uri = transfer.uri;
+  return Queue(uri, false, {}, {}, &transfer, std::move(callbacks));
+}
+
 int WebRequestComponent::Queue(std::string_view uri, bool post, std::vector<std::uint8_t> postData,
-                               UserData userData) {
+                               UserData userData, const FileTransfer* transfer,
+                               FileTransferCallbacks callbacks) {
   Impl& impl = *m_impl;
   const int serialId = impl.nextSerialId++;
-  impl.requests.emplace(serialId, Impl::Request{std::string(uri), std::move(userData)});
+  impl.requests.emplace(serialId, Impl::Request{std::string(uri), std::move(userData), transfer != nullptr,
+                                                std::move(callbacks)});
 
   const std::lock_guard lock(impl.mutex);
   if (impl.stopping) {
@@ -340,6 +505,10 @@ int WebRequestComponent::Queue(std::string_view uri, bool post, std::vector<std:
   task.postData = std::move(postData);
   task.timeoutMs = TimeoutMilliseconds(m_timeout);
   task.maxBytes = m_maxResponseBytes;
+  if (transfer != nullptr) {
+    task.toFile = true;
+    task.transfer = *transfer;
+  }
   if (!impl.worker.joinable() && !Curl().Usable()) {
     impl.results.push_back(
         Impl::Result{Impl::Kind::Failure,
@@ -395,6 +564,43 @@ int WebRequestComponent::WaitingTaskCount() const {
   return static_cast<int>(m_impl->waiting.size());
 }
 
+namespace {
+
+// A transfer's callback that throws ends only itself; the update goes on with the other results.
+template <class Call>
+void RunTransferCallback(const std::string& uri, Call&& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    engine::Log::Error("download of '" + uri + "': a callback failed: " + error.what());
+  } catch (...) {
+    engine::Log::Error("download of '" + uri + "': a callback failed");
+  }
+}
+
+}  // namespace
+
+void WebRequestComponent::Impl::DeliverTransfer(const Request& request, const Result& result) {
+  const FileTransferCallbacks& callbacks = request.callbacks;
+  switch (result.kind) {
+    case Kind::Start:
+      if (callbacks.start) RunTransferCallback(request.uri, [&] { callbacks.start(); });
+      break;
+    case Kind::Progress:
+      if (callbacks.progress)
+        RunTransferCallback(request.uri, [&] { callbacks.progress(result.fileLength); });
+      break;
+    case Kind::Success:
+      if (callbacks.success) RunTransferCallback(request.uri, [&] { callbacks.success(result.fileLength); });
+      break;
+    case Kind::Failure:
+      if (callbacks.failure) {
+        RunTransferCallback(request.uri, [&] { callbacks.failure(result.error, result.fileLength); });
+      }
+      break;
+  }
+}
+
 void WebRequestComponent::DeliverCompleted() {
   Impl& impl = *m_impl;
   std::vector<Impl::Result> batch;
@@ -408,6 +614,12 @@ void WebRequestComponent::DeliverCompleted() {
     const auto it = impl.requests.find(result.serialId);
     if (it == impl.requests.end()) continue;
     const Impl::Request& request = it->second;
+    if (request.toFile) {
+      Impl::DeliverTransfer(request, result);
+      if (result.kind == Impl::Kind::Success || result.kind == Impl::Kind::Failure) impl.requests.erase(it);
+      continue;
+    }
+    if (result.kind == Impl::Kind::Progress) continue;
     if (bus == nullptr) {
       if (result.kind != Impl::Kind::Start) {
         engine::Log::Warning("web request " + std::to_string(result.serialId) + " to '" + request.uri +

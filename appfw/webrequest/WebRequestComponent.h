@@ -3,11 +3,16 @@
 // Web requests (GET and POST over http and https). Requests wait in a queue and run one at a
 // time on the component's worker thread; their start, success and failure are fired as queued
 // events on the event bus from the component's update on the main thread, so handlers run on
-// the main thread. A status other than 2xx is a failure. Main thread only, except the worker.
+// the main thread. A status other than 2xx is a failure. File transfers (the download service's
+// downloads) run on the same worker, in turn with the requests. Main thread only, except the
+// worker.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +20,26 @@
 #include "appfw/base/UserData.h"
 
 namespace appfw {
+
+// A download of `uri` into `file`. A file that already holds bytes is continued with a range
+// request from its end; a server that answers the whole file instead has it written afresh.
+struct FileTransfer {
+  std::string uri;
+  std::filesystem::path file;
+  // The file may not grow past this many bytes; a longer answer fails the transfer.
+  std::uint64_t maxLength = 0;
+  // The transfer fails when no byte arrives for this long (and so does connecting); seconds.
+  float stallSeconds = 30.0f;
+};
+
+// Called on the main thread, from the component's update, in this order: start once, progress
+// any number of times, then success or failure. Lengths are the bytes now in the file.
+struct FileTransferCallbacks {
+  std::function<void()> start;
+  std::function<void(std::uint64_t fileLength)> progress;
+  std::function<void(std::uint64_t fileLength)> success;
+  std::function<void(const std::string& error, std::uint64_t fileLength)> failure;
+};
 
 class WebRequestComponent final : public FrameworkComponent {
  public:
@@ -42,6 +67,10 @@ class WebRequestComponent final : public FrameworkComponent {
   int AddWebRequest(std::string_view uri, UserData userData = {});
   // Queues a POST of `postData` (sent as application/octet-stream) to `uri`; as above.
   int AddWebRequest(std::string_view uri, std::vector<std::uint8_t> postData, UserData userData = {});
+  // Queues a file transfer and returns its serial id (from the same series as the requests). The
+  // address rules are the requests'. Its callbacks run as described at FileTransferCallbacks; a
+  // callback that throws is logged.
+  int AddFileTransfer(FileTransfer transfer, FileTransferCallbacks callbacks);
   // Drops a request that is still waiting; false when it has started, finished or is unknown.
   bool RemoveWebRequest(int serialId);
   // Drops every waiting request; returns how many.
@@ -61,7 +90,8 @@ class WebRequestComponent final : public FrameworkComponent {
 
  private:
   struct Impl;
-  int Queue(std::string_view uri, bool post, std::vector<std::uint8_t> postData, UserData userData);
+  int Queue(std::string_view uri, bool post, std::vector<std::uint8_t> postData, UserData userData,
+            const FileTransfer* transfer = nullptr, FileTransferCallbacks callbacks = {});
 
   std::unique_ptr<Impl> m_impl;
   float m_timeout = 30.0f;

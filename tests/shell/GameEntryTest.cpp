@@ -132,6 +132,7 @@ TEST_F(GameEntryTest, StartResolvesTheLaunchersServicesIntoTheAccessors) {
   using Brindle::GameEntry;
   const std::vector<std::pair<const char*, const void*>> filled = {{"Base", GameEntry::Base()},
                                                                    {"DataTable", GameEntry::DataTable()},
+                                                                   {"Download", GameEntry::Download()},
                                                                    {"Entity", GameEntry::Entity()},
                                                                    {"Event", GameEntry::Event()},
                                                                    {"Resource", GameEntry::Resource()},
@@ -146,7 +147,6 @@ TEST_F(GameEntryTest, StartResolvesTheLaunchersServicesIntoTheAccessors) {
   for (const auto& [name, service] : filled) EXPECT_NE(service, nullptr) << name;
   // Services the game never uses are not part of the build; their lookups find nothing.
   EXPECT_EQ(GameEntry::Config(), nullptr);
-  EXPECT_EQ(GameEntry::Download(), nullptr);
   EXPECT_EQ(GameEntry::ObjectPool(), nullptr);
 
   // A service destroyed on its own leaves its accessor empty, not dangling.
