@@ -15,6 +15,7 @@ void BuildInfo::Reflect(engine::FieldVisitor& v) {
   engine::Field(v, "MacOSAppUrl", MacOSAppUrl);
   engine::Field(v, "IOSAppUrl", IOSAppUrl);
   engine::Field(v, "AndroidAppUrl", AndroidAppUrl);
+  engine::Field(v, "UpdatePublicKey", UpdatePublicKey);
 }
 
 void from_json(const nlohmann::json& json, BuildInfo& info) {

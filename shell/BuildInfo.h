@@ -24,6 +24,9 @@ struct BuildInfo {
   std::string IOSAppUrl;
   // The store page the force-update popup opens.
   std::string AndroidAppUrl;
+  // The public key (64 hexadecimal digits) that resource version lists must be signed with
+  // (brindle-pack --make-key prints it). Empty: no list is trusted and no resource is updated.
+  std::string UpdatePublicKey;
 
   // The fields, under their JSON keys.
   void Reflect(engine::FieldVisitor& v);

@@ -15,9 +15,12 @@ std::string_view PlatformPath::Current() {
 #else
   return "MacOS";
 #endif
-#else
-  // Android, and desktop Linux, which plays the Android content (see the header).
+#elif defined(__ANDROID__)
   return "Android";
+#elif defined(__linux__)
+  return "Linux";
+#else
+  return {};
 #endif
 }
 

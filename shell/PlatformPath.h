@@ -10,9 +10,9 @@ namespace Brindle {
 
 class PlatformPath {
  public:
-  // "Windows", "MacOS", "IOS" or "Android". Desktop Linux answers "Android": the game's content
-  // and its store page are made for Android, the desktop build plays that content, and the
-  // version server only knows those four directories.
+  // "Windows", "MacOS", "IOS", "Android", or "Linux" for the desktop build on Linux (its update
+  // folder is published beside the others). Empty on any other platform, which the version
+  // check reports as not supported.
   static std::string_view Current();
 
   // `format` with every "{0}" replaced by `platformPath`, and "{{" / "}}" read as single braces.

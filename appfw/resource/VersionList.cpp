@@ -154,9 +154,9 @@ std::optional<VersionList> ReadVersionListBody(std::string_view body, std::strin
     error = "the list's header is cut off";
     return std::nullopt;
   }
-  // Each resource takes at least 2 + 1 + 8 + 32 + 8 + 32 bytes, so a count the rest cannot hold
+  // Each resource takes at least 2 + 8 + 32 + 8 + 32 bytes, so a count the rest cannot hold
   // is refused before anything is reserved for it.
-  if (count > VersionList::MaxResources || count > reader.Left() / 83) {
+  if (count > VersionList::MaxResources || count > reader.Left() / 82) {
     error = "the list claims " + std::to_string(count) + " resources, more than it can hold";
     return std::nullopt;
   }

@@ -138,8 +138,8 @@ TEST_F(JsonDocumentTest, DocumentsRoundTripThroughTheHelper) {
   EXPECT_EQ(again->InternalGameVersion, 9);
 }
 
-TEST(PlatformPath, DesktopBuildsAskForTheAndroidDirectory) {
-  EXPECT_EQ(PlatformPath::Current(), "Android");
+TEST(PlatformPath, DesktopLinuxAsksForItsOwnDirectory) {
+  EXPECT_EQ(PlatformPath::Current(), "Linux");
 }
 
 TEST(PlatformPath, FormatsTheCheckUrl) {

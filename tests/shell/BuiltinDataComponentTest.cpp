@@ -56,7 +56,7 @@ TEST_F(BuiltinDataComponentTest, TheShippedBuildInfoParsesAndNamesTheAndroidVers
   EXPECT_EQ(info.InternalGameVersion, 1);
   EXPECT_FALSE(info.AndroidAppUrl.empty());
   EXPECT_EQ(Brindle::PlatformPath::Format(info.CheckVersionUrl, Brindle::PlatformPath::Current()),
-            "http://127.0.0.1:8808/brindle/Android/version.json");
+            "http://127.0.0.1:8808/brindle/Linux/version.json");
   EXPECT_EQ(appfw::FrameworkRegistry::Get<BuiltinDataComponent>(), m_data);
 }
 
