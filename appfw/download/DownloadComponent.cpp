@@ -59,7 +59,7 @@ int DownloadComponent::AddDownload(const std::filesystem::path& downloadPath, st
   FileTransferCallbacks relay;
   // The component outlives none of its transfers' deliveries: both tick on the main thread and
   // the web-request component drops its results when it stops.
-  relay.start = [this, serialId, callbacks] {
+  relay.start = [serialId, callbacks] {
     if (callbacks.start) callbacks.start(serialId);
   };
   relay.progress = [this, serialId, callbacks](std::uint64_t length) {
