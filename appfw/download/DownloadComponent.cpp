@@ -62,15 +62,11 @@ int DownloadComponent::AddDownload(const std::filesystem::path& downloadPath, st
   relay.start = [serialId, callbacks] {
     if (callbacks.start) callbacks.start(serialId);
   };
-  relay.progress = [this, serialId, callbacks](std::uint64_t length) {
+  relay.progress = [this, serialId, callbacks](std::uint64_t length, std::uint64_t received) {
+    // Counted from what this transfer wrote: what the file held before it is not speed.
     Active& active = m_active[serialId];
-    if (!active.started) {
-      // What the file held before this transfer is not download speed.
-      active.started = true;
-    } else if (length > active.lastLength) {
-      Received(length - active.lastLength);
-    }
-    active.lastLength = length;
+    if (received > active.received) Received(received - active.received);
+    active.received = received;
     if (callbacks.update) callbacks.update(serialId, length);
   };
   relay.success = [this, serialId, callbacks](std::uint64_t length) {

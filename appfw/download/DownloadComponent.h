@@ -55,8 +55,7 @@ class DownloadComponent final : public FrameworkComponent {
     std::uint64_t bytes = 0;
   };
   struct Active {
-    std::uint64_t lastLength = 0;
-    bool started = false;
+    std::uint64_t received = 0;  // bytes the transfer has written so far
   };
   float m_timeout = 30.0f;
   float m_speed = 0;

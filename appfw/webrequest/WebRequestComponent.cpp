@@ -131,13 +131,14 @@ struct FileSink {
   const CurlApi* curl = nullptr;
   CURL* handle = nullptr;
   std::FILE* file = nullptr;
-  std::uint64_t held = 0;    // bytes in the file when the transfer began
-  std::uint64_t length = 0;  // bytes in the file now
+  std::uint64_t held = 0;      // bytes in the file when the transfer began
+  std::uint64_t length = 0;    // bytes in the file now
+  std::uint64_t received = 0;  // bytes this transfer has written
   std::uint64_t limit = 0;
   bool decided = false;
   bool overflowed = false;
   bool writeFailed = false;
-  std::function<void(std::uint64_t)> report;  // called on the worker after each write
+  std::function<void(std::uint64_t, std::uint64_t)> report;  // on the worker after each write
 };
 
 std::size_t WriteFile(char* data, std::size_t size, std::size_t count, void* user) {
@@ -165,7 +166,8 @@ std::size_t WriteFile(char* data, std::size_t size, std::size_t count, void* use
     return 0;
   }
   sink->length += length;
-  if (sink->report) sink->report(sink->length);
+  sink->received += length;
+  if (sink->report) sink->report(sink->length, sink->received);
   return length;
 }
 
@@ -194,6 +196,7 @@ struct WebRequestComponent::Impl {
     std::vector<std::uint8_t> bytes;
     std::string error;
     std::uint64_t fileLength = 0;
+    std::uint64_t received = 0;  // by this transfer, for progress
   };
   // What only the main thread needs about a request; the worker never sees the user data.
   struct Request {
@@ -287,13 +290,14 @@ struct WebRequestComponent::Impl {
   }
 
   // Reports a transfer's progress; only the newest count of a transfer waits for delivery.
-  void ReportProgress(int serialId, std::uint64_t length) {
+  void ReportProgress(int serialId, std::uint64_t length, std::uint64_t received) {
     const std::lock_guard lock(mutex);
     if (!results.empty() && results.back().kind == Kind::Progress && results.back().serialId == serialId) {
       results.back().fileLength = length;
+      results.back().received = received;
       return;
     }
-    Result progress{Kind::Progress, serialId, {}, {}, length};
+    Result progress{Kind::Progress, serialId, {}, {}, length, received};
     results.push_back(std::move(progress));
   }
 
@@ -332,8 +336,8 @@ struct WebRequestComponent::Impl {
     sink.held = static_cast<std::uint64_t>(held);
     sink.length = sink.held;
     sink.limit = transfer.maxLength;
-    sink.report = [this, serialId = task.serialId](std::uint64_t length) {
-      ReportProgress(serialId, length);
+    sink.report = [this, serialId = task.serialId](std::uint64_t length, std::uint64_t received) {
+      ReportProgress(serialId, length, received);
     };
     char errorBuffer[CURL_ERROR_SIZE] = {};
     // Whole seconds; a stall limit below one second would otherwise read as none.
@@ -588,7 +592,7 @@ void WebRequestComponent::Impl::DeliverTransfer(const Request& request, const Re
       break;
     case Kind::Progress:
       if (callbacks.progress)
-        RunTransferCallback(request.uri, [&] { callbacks.progress(result.fileLength); });
+        RunTransferCallback(request.uri, [&] { callbacks.progress(result.fileLength, result.received); });
       break;
     case Kind::Success:
       if (callbacks.success) RunTransferCallback(request.uri, [&] { callbacks.success(result.fileLength); });

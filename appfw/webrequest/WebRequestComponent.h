@@ -33,10 +33,11 @@ struct FileTransfer {
 };
 
 // Called on the main thread, from the component's update, in this order: start once, progress
-// any number of times, then success or failure. Lengths are the bytes now in the file.
+// any number of times, then success or failure. Lengths are the bytes now in the file; progress
+// also says how many of them this transfer wrote.
 struct FileTransferCallbacks {
   std::function<void()> start;
-  std::function<void(std::uint64_t fileLength)> progress;
+  std::function<void(std::uint64_t fileLength, std::uint64_t received)> progress;
   std::function<void(std::uint64_t fileLength)> success;
   std::function<void(const std::string& error, std::uint64_t fileLength)> failure;
 };
