@@ -2,7 +2,9 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "ui/ButtonRebound.h"
+#include "ui/ForceUpdatePopup.h"
 #include "ui/ItemGetAnim.h"
+#include "ui/LoadingPage.h"
 #include "ui/MainView.h"
 #include "ui/PlayerInputView.h"
 #include "ui/SafeButton.h"
@@ -31,6 +33,8 @@ void RegisterUiFormComponents() {
   engine::ComponentRegistry::Register<SettleView>("SettleView");
   engine::ComponentRegistry::Register<SettingsPopup>("SettingsPopup");
   engine::ComponentRegistry::Register<SettingToggle>("SettingToggle");
+  engine::ComponentRegistry::Register<LoadingPage>("LoadingPage");
+  engine::ComponentRegistry::Register<ForceUpdatePopup>("ForceUpdatePopup");
 }
 
 }  // namespace Brindle
