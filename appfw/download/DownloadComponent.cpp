@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "appfw/webrequest/WebRequestComponent.h"
 
@@ -30,9 +31,12 @@ void DownloadComponent::Tick() {
   for (const Sample& sample : m_samples) bytes += sample.bytes;
   m_speed = static_cast<float>(static_cast<double>(bytes) / SpeedWindow);
 
-  std::deque<std::pair<int, std::function<void()>>> refused;
-  refused.swap(m_refused);
-  for (auto& [serialId, fail] : refused) fail();
+  // Per frame without work this allocates nothing (a new deque would).
+  if (m_refused.empty()) return;
+  std::vector<std::function<void()>> refused;
+  for (auto& entry : m_refused) refused.push_back(std::move(entry.second));
+  m_refused.clear();
+  for (auto& fail : refused) fail();
 }
 
 void DownloadComponent::Received(std::uint64_t bytes) {
