@@ -192,6 +192,13 @@ void ResourceComponent::CheckResources(CheckResourcesCompleteCallback callback) 
   m_impl->templates.Clear();
 }
 
+bool ResourceComponent::UseLastCompleteResources() {
+  m_updater.SetShippedPackagePath(PackagePath());
+  const bool complete = m_updater.UseLastCompleteResources();
+  m_impl->templates.Clear();
+  return complete;
+}
+
 void ResourceComponent::DropAll() {
   m_updater.Stop();
   m_impl->Stop();

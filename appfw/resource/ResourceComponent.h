@@ -119,6 +119,7 @@ class ResourceComponent final : public FrameworkComponent {
     m_updater.UpdateResources(std::move(callback));
   }
   int UpdatingCount() const { return m_updater.UpdatingCount(); }
+  bool UseLastCompleteResources();
 
  private:
   // Stops the reader, drops every pending load (no callback runs for them) and takes back the

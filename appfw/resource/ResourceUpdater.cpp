@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* VersionListFile = "VersionList.dat";
+constexpr const char* CurrentListFile = "VersionList.dat";
+constexpr const char* NextListFile = "VersionList.next.dat";
+constexpr const char* ObjectFolder = "Resources";
 
 bool HasWebScheme(std::string_view uri) {
   auto startsWithNoCase = [&](std::string_view prefix) {
@@ -122,40 +124,44 @@ fs::path PartFile(const VersionListResource& resource) {
   return ResourceUpdater::DownloadPath() / (ToHex(resource.zipHash) + ".part");
 }
 
-// Listed resources come from the read-write folder or the shipped source; the rest of the tree
-// from the shipped source only.
+fs::path ObjectFile(const VersionListResource& resource) {
+  return ResourceUpdater::ReadWritePath() / ObjectFolder / ToHex(resource.hash);
+}
+
+// The resources of the current list that lie in the read-write folder come from there; the rest
+// of the tree from the shipped source only.
 class UpdatableAssetSource final : public engine::AssetSource {
  public:
   UpdatableAssetSource(fs::path assetsDir, std::shared_ptr<const PackFile> pack,
-                       std::set<std::string> fromReadWrite)
-      : m_pack(std::move(pack)), m_fromReadWrite(std::move(fromReadWrite)) {
+                       std::map<std::string, fs::path, std::less<>> fromReadWrite)
+      : m_fromReadWrite(std::move(fromReadWrite)) {
     std::error_code ec;
     m_root = fs::weakly_canonical(assetsDir, ec);
     if (ec) m_root = assetsDir.lexically_normal();
-    if (m_pack) m_shipped = std::make_shared<PackAssetSource>(assetsDir, m_pack);
+    if (pack) m_shipped = std::make_shared<PackAssetSource>(assetsDir, std::move(pack));
   }
 
   std::optional<std::string> Read(const fs::path& file, std::string& error) override {
-    if (const std::optional<std::string> entry = ProjectEntryOf(m_root, file);
-        entry && m_fromReadWrite.contains(*entry)) {
-      return engine::ReadLooseFile(ResourceUpdater::ReadWritePath() / *entry, error);
-    }
+    if (const fs::path* local = Local(file)) return engine::ReadLooseFile(*local, error);
     return m_shipped ? m_shipped->Read(file, error) : engine::ReadLooseFile(file, error);
   }
 
   bool Exists(const fs::path& file) override {
-    if (const std::optional<std::string> entry = ProjectEntryOf(m_root, file);
-        entry && m_fromReadWrite.contains(*entry)) {
-      return true;
-    }
+    if (Local(file) != nullptr) return true;
     return m_shipped ? m_shipped->Exists(file) : engine::LooseFileExists(file);
   }
 
  private:
+  const fs::path* Local(const fs::path& file) const {
+    const std::optional<std::string> entry = ProjectEntryOf(m_root, file);
+    if (!entry) return nullptr;
+    const auto it = m_fromReadWrite.find(*entry);
+    return it == m_fromReadWrite.end() ? nullptr : &it->second;
+  }
+
   fs::path m_root;
-  std::shared_ptr<const PackFile> m_pack;
   std::shared_ptr<PackAssetSource> m_shipped;
-  std::set<std::string> m_fromReadWrite;
+  std::map<std::string, fs::path, std::less<>> m_fromReadWrite;
 };
 
 }  // namespace
@@ -199,36 +205,42 @@ void ResourceUpdater::Fire(Values&&... values) {
   bus->Fire(m_sender, Args::Create(std::forward<Values>(values)...));
 }
 
-bool ResourceUpdater::LoadLocalList(std::string& error) {
-  const fs::path file = ReadWritePath() / VersionListFile;
+std::optional<VersionList> ResourceUpdater::LoadList(const char* fileName, std::string& error) const {
+  const fs::path file = ReadWritePath() / fileName;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
   if (!m_publicKey) {
-    error = "no update key is set, so no version list can be trusted";
-    return false;
+    error = "no update key is set, so " + file.string() + " cannot be trusted";
+    return std::nullopt;
   }
   std::string why;
   const std::optional<std::string> plain = ReadWhole(file, why);
-  if (!plain) {
-    error = "the local version list cannot be read: " + why;
-    return false;
+  std::optional<VersionList> list = plain ? OpenSignedVersionList(*plain, *m_publicKey, why) : std::nullopt;
+  if (!list) error = "the version list " + file.string() + " is refused: " + why;
+  return list;
+}
+
+void ResourceUpdater::LoadLocalLists() {
+  if (m_listsLoaded) return;
+  m_listsLoaded = true;
+  for (auto [fileName, list] : {std::pair{CurrentListFile, &m_current}, std::pair{NextListFile, &m_next}}) {
+    std::string error;
+    *list = LoadList(fileName, error);
+    if (!error.empty()) {
+      // A list that does not verify is of no use and would be refused every launch.
+      engine::Log::Warning("Resource update: " + error + "; it is removed");
+      std::error_code ec;
+      fs::remove(ReadWritePath() / fileName, ec);
+    }
   }
-  std::optional<VersionList> list = OpenSignedVersionList(*plain, *m_publicKey, why);
-  if (!list) {
-    error = "the local version list " + file.string() + " is refused: " + why;
-    return false;
-  }
-  m_list = std::move(list);
-  return true;
 }
 
 CheckVersionListResult ResourceUpdater::CheckVersionList(std::int32_t latestInternalResourceVersion) {
-  std::string error;
-  if (!m_list && !LoadLocalList(error)) {
-    engine::Log::Info("Resource update: " + error);
-    return CheckVersionListResult::NeedUpdate;
+  LoadLocalLists();
+  if (m_current && m_current->internalResourceVersion == latestInternalResourceVersion) {
+    return CheckVersionListResult::Updated;
   }
-  return m_list->internalResourceVersion == latestInternalResourceVersion
-             ? CheckVersionListResult::Updated
-             : CheckVersionListResult::NeedUpdate;
+  return CheckVersionListResult::NeedUpdate;
 }
 
 void ResourceUpdater::UpdateVersionList(std::int32_t length, std::int32_t hashCode, std::int32_t zipLength,
@@ -289,11 +301,11 @@ void ResourceUpdater::UpdateVersionList(std::int32_t length, std::int32_t hashCo
       }
       std::optional<VersionList> list = OpenSignedVersionList(*plain, *m_publicKey, why);
       if (!list) return failed("the downloaded version list is refused: " + why, true);
-      const fs::path target = ReadWritePath() / VersionListFile;
+      const fs::path target = ReadWritePath() / NextListFile;
       if (!InstallFile(target, *plain, why)) return failed(why, false);
       std::error_code removeError;
       fs::remove(part, removeError);
-      m_list = std::move(list);
+      m_next = std::move(list);
       *attempt = nullptr;
       if (callbacks.success) callbacks.success(target.string(), uri);
     };
@@ -303,9 +315,12 @@ void ResourceUpdater::UpdateVersionList(std::int32_t length, std::int32_t hashCo
 }
 
 void ResourceUpdater::InstallSource() {
-  std::set<std::string> fromReadWrite;
-  for (const auto& [name, readWrite] : m_ready) {
-    if (readWrite) fromReadWrite.insert(name);
+  std::map<std::string, fs::path, std::less<>> fromReadWrite;
+  if (m_current) {
+    for (const auto& [name, readWrite] : m_ready) {
+      const VersionListResource* resource = m_current->Find(name);
+      if (readWrite && resource != nullptr) fromReadWrite.emplace(name, ObjectFile(*resource));
+    }
   }
   std::shared_ptr<const PackFile> pack;
   std::error_code ec;
@@ -320,74 +335,131 @@ void ResourceUpdater::InstallSource() {
   m_installed = std::move(source);
 }
 
-void ResourceUpdater::CheckResources(CheckResourcesCompleteCallback callback) {
-  std::string error;
-  if (!m_list && !LoadLocalList(error)) {
-    engine::Log::Error("Resource update: cannot check resources: " + error);
+std::optional<bool> ResourceUpdater::Locate(const VersionListResource& resource, const PackFile* pack) const {
+  std::string why;
+  std::error_code ec;
+  const fs::path object = ObjectFile(resource);
+  if (fs::is_regular_file(object, ec)) {
+    const std::optional<std::string> data = ReadWhole(object, why);
+    if (data && Matches(*data, resource.length, resource.hash, why)) return true;
+    engine::Log::Info("Resource update: removing " + object.string() + ": " + why);
+    fs::remove(object, ec);
+  }
+  std::optional<std::string> shipped;
+  if (pack != nullptr) {
+    if (pack->Contains(resource.name)) shipped = pack->Read(resource.name, why);
+  } else if (engine::LooseFileExists(engine::Paths::AssetsDir() / resource.name)) {
+    shipped = engine::ReadLooseFile(engine::Paths::AssetsDir() / resource.name, why);
+  }
+  if (shipped && Matches(*shipped, resource.length, resource.hash, why)) return false;
+  return std::nullopt;
+}
+
+void ResourceUpdater::Promote() {
+  std::error_code ec;
+  fs::rename(ReadWritePath() / NextListFile, ReadWritePath() / CurrentListFile, ec);
+  if (ec) {
+    engine::Log::Error("Resource update: cannot make the new version list current: " + ec.message());
     return;
   }
+  m_current = std::move(m_next);
+  m_next.reset();
+}
+
+// Resources neither list names, and anything else the folder should not hold; returns how many
+// resources went.
+int ResourceUpdater::RemoveUnlisted() const {
+  int removed = 0;
+  std::set<std::string> keep;
+  for (const std::optional<VersionList>* list : {&m_current, &m_next}) {
+    if (!*list) continue;
+    for (const VersionListResource& resource : (*list)->resources) keep.insert(ToHex(resource.hash));
+  }
+  std::error_code ec;
+  const fs::path readWrite = ReadWritePath();
+  for (auto it = fs::directory_iterator(readWrite, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == CurrentListFile || name == NextListFile || name == ObjectFolder) continue;
+    std::error_code removeError;
+    fs::remove_all(it->path(), removeError);
+  }
+  for (auto it = fs::directory_iterator(readWrite / ObjectFolder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    if (keep.contains(it->path().filename().string())) continue;
+    std::error_code removeError;
+    fs::remove_all(it->path(), removeError);
+    ++removed;
+  }
+  return removed;
+}
+
+bool ResourceUpdater::UseLastCompleteResources() {
+  LoadLocalLists();
   m_ready.clear();
+  if (m_current) {
+    std::error_code ec;
+    // Verified when they were put in place; here only that each is still there.
+    for (const VersionListResource& resource : m_current->resources) {
+      if (fs::is_regular_file(ObjectFile(resource), ec)) m_ready[resource.name] = true;
+    }
+  }
+  InstallSource();
+  return m_current.has_value();
+}
+
+void ResourceUpdater::CheckResources(CheckResourcesCompleteCallback callback) {
+  LoadLocalLists();
+  const VersionList* target = Target();
+  if (target == nullptr) {
+    engine::Log::Error("Resource update: cannot check resources: there is no verified version list");
+    return;
+  }
   m_toUpdate.clear();
   int moved = 0;
-  int removed = 0;
   std::int64_t totalLength = 0;
   std::int64_t totalZipLength = 0;
-  const fs::path readWrite = ReadWritePath();
-
   std::shared_ptr<const PackFile> pack;
   std::error_code ec;
+  std::string error;
   if (!m_packagePath.empty() && fs::exists(m_packagePath, ec)) pack = PackFile::Open(m_packagePath, error);
+
+  std::map<std::string, bool, std::less<>> ready;
   std::set<std::string> parts;  // download files still of use
-  for (const VersionListResource& resource : m_list->resources) {
-    std::string why;
-    const fs::path local = readWrite / resource.name;
-    if (fs::is_regular_file(local, ec)) {
-      const std::optional<std::string> data = ReadWhole(local, why);
-      if (data && Matches(*data, resource.length, resource.hash, why)) {
-        m_ready[resource.name] = true;
-        continue;
-      }
-      engine::Log::Info("Resource update: removing " + local.string() + ": " + why);
-      fs::remove(local, ec);
-      ++removed;
-    }
+  for (const VersionListResource& resource : target->resources) {
+    std::optional<bool> where = Locate(resource, pack.get());
     // A download that arrived whole before the game stopped: verified and moved into place now.
     const fs::path part = PartFile(resource);
-    if (fs::is_regular_file(part, ec) && fs::file_size(part, ec) == resource.zipLength) {
+    if (!where && fs::is_regular_file(part, ec) && fs::file_size(part, ec) == resource.zipLength) {
+      std::string why;
       const std::optional<std::string> zipped = ReadWhole(part, why);
       std::optional<std::string> plain = zipped ? VerifyDownload(resource, *zipped, why) : std::nullopt;
-      if (plain && InstallFile(local, *plain, why)) {
-        fs::remove(part, ec);
-        m_ready[resource.name] = true;
+      if (plain && InstallFile(ObjectFile(resource), *plain, why)) {
+        where = true;
         ++moved;
-        continue;
       }
       fs::remove(part, ec);
     }
-    std::optional<std::string> shipped;
-    if (pack != nullptr) {
-      if (pack->Contains(resource.name)) shipped = pack->Read(resource.name, why);
-    } else if (engine::LooseFileExists(engine::Paths::AssetsDir() / resource.name)) {
-      shipped = engine::ReadLooseFile(engine::Paths::AssetsDir() / resource.name, why);
-    }
-    if (shipped && Matches(*shipped, resource.length, resource.hash, why)) {
-      m_ready[resource.name] = false;
+    if (where) {
+      ready[resource.name] = *where;
       continue;
     }
     m_toUpdate.push_back(resource.name);
-    parts.insert(PartFile(resource).filename().string());
+    parts.insert(part.filename().string());
     totalLength += static_cast<std::int64_t>(resource.length);
     totalZipLength += static_cast<std::int64_t>(resource.zipLength);
   }
-  // Files of the read-write folder the list does not name are left from another version.
-  for (auto it = fs::recursive_directory_iterator(readWrite, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    const std::string name = it->path().lexically_relative(readWrite).generic_string();
-    if (name == VersionListFile || m_list->Find(name) != nullptr) continue;
-    fs::remove(it->path(), ec);
-    ++removed;
+  if (m_toUpdate.empty()) {
+    if (m_next) Promote();
+    m_ready = std::move(ready);
+  } else if (!m_next) {
+    // The current list itself lost some of its resources: they are fetched again, and meanwhile
+    // the shipped ones stand in.
+    m_ready = std::move(ready);
+  } else {
+    UseLastCompleteResources();
   }
+  const int removed = RemoveUnlisted();
   for (auto it = fs::directory_iterator(DownloadPath(), ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     if (!parts.contains(it->path().filename().string())) fs::remove(it->path(), ec);
@@ -402,9 +474,9 @@ void ResourceUpdater::CheckResources(CheckResourcesCompleteCallback callback) {
 void ResourceUpdater::UpdateResources(UpdateResourcesCompleteCallback callback) {
   m_updateComplete = std::move(callback);
   m_updateFailed = false;
-  if (m_list) {
+  if (const VersionList* target = Target()) {
     for (const std::string& name : m_toUpdate) {
-      const VersionListResource* resource = m_list->Find(name);
+      const VersionListResource* resource = target->Find(name);
       if (resource == nullptr || m_updating.contains(name)) continue;
       auto pending = std::make_unique<Pending>();
       pending->resource = *resource;
@@ -471,7 +543,7 @@ void ResourceUpdater::ResourceArrived(const std::string& name) {
   const std::optional<std::string> zipped = ReadWhole(part, why);
   std::optional<std::string> plain = zipped ? VerifyDownload(pending.resource, *zipped, why) : std::nullopt;
   if (!plain) return ResourceFailed(name, "'" + name + "' from '" + pending.uri + "': " + why, true);
-  const fs::path target = ReadWritePath() / name;
+  const fs::path target = ObjectFile(pending.resource);
   if (!InstallFile(target, *plain, why)) return ResourceFailed(name, why, false);
   std::error_code ec;
   fs::remove(part, ec);
@@ -479,8 +551,6 @@ void ResourceUpdater::ResourceArrived(const std::string& name) {
   const auto length = static_cast<std::int64_t>(pending.resource.length);
   const auto zipLength = static_cast<std::int64_t>(pending.resource.zipLength);
   m_updating.erase(it);
-  m_ready[name] = true;
-  InstallSource();
   Fire<ResourceUpdateSuccessEventArgs>(name, target.string(), uri, length, zipLength);
   FinishIfDone();
 }
@@ -507,6 +577,12 @@ void ResourceUpdater::FinishIfDone() {
   UpdateResourcesCompleteCallback complete = std::move(m_updateComplete);
   m_updateComplete = nullptr;
   const bool result = !m_updateFailed;
+  if (result) {
+    // Everything the newest list names is here: it becomes the one the game plays.
+    if (m_next) Promote();
+    UseLastCompleteResources();
+    RemoveUnlisted();
+  }
   m_due.push_back([complete, result] { complete("", result); });
 }
 

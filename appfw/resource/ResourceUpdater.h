@@ -4,18 +4,23 @@
 // resources against it, and the download of what is missing or out of date.
 //
 // Two folders in the data directory take part. The read-write folder ("UpdateResources") holds
-// only verified files: the signed version list ("VersionList.dat") and each updated resource
-// under its name. The download folder ("UpdateDownloads") holds what is still arriving: a
-// resource's compressed bytes in "<compressed SHA-256>.part", kept after a failed transfer so the
-// next try (or the next launch) continues it with a range request. A download is checked against
-// its compressed length and SHA-256, inflated and checked against its length and SHA-256, written
-// out in the download folder and flushed, and only then renamed into the read-write folder. A file
-// that fails verification is deleted and counts as a failed try.
+// only verified files:
+//   VersionList.dat       the current list: every resource it names is at hand, so the game can
+//                         always play it (the last update that completed)
+//   VersionList.next.dat  a newer verified list whose resources are still being fetched; it
+//                         becomes the current one (a rename) once all of them are there
+//   Resources/<SHA-256>   each updated resource, named by the SHA-256 of its contents
+// The download folder ("UpdateDownloads") holds what is still arriving: a resource's compressed
+// bytes in "<compressed SHA-256>.part", kept after a failed transfer so the next try (or the next
+// launch) continues it with a range request. A download is checked against its compressed length
+// and SHA-256, inflated and checked against its length and SHA-256, written out in the download
+// folder and flushed, and only then renamed into the read-write folder. A file that fails
+// verification is deleted and counts as a failed try.
 //
-// Resources the list names that the read-write folder does not hold (or holds wrongly) come from
-// the shipped ones (the package, else the loose files) when those match the list exactly;
-// otherwise they are to update. Once checked, the engine reads listed resources from the
-// read-write folder and everything else from the shipped source.
+// The engine reads the resources of the current list (from the read-write folder, or the shipped
+// ones where those match the list exactly) and everything else from the shipped source (the
+// package, else the loose files); without a current list, only the shipped source. An update
+// that fails half-way therefore never mixes versions: the game plays the last complete one.
 
 #include <cstdint>
 #include <filesystem>
@@ -74,16 +79,22 @@ class ResourceUpdater {
   static std::filesystem::path ReadWritePath();
   static std::filesystem::path DownloadPath();
 
-  // Whether the verified local list is of `latestInternalResourceVersion`. A missing, damaged or
-  // unsigned local list needs an update.
+  // Whether the current list is of `latestInternalResourceVersion`. A missing, damaged or
+  // unsigned list needs an update.
   CheckVersionListResult CheckVersionList(std::int32_t latestInternalResourceVersion);
-  // Downloads the list the four values announce, verifies it and only then replaces the local
-  // one. One callback runs in a later update.
+  // Downloads the list the four values announce, verifies it and only then keeps it as the next
+  // list (the current one stays until its resources are all there). One callback runs in a later
+  // update.
   void UpdateVersionList(std::int32_t length, std::int32_t hashCode, std::int32_t zipLength,
                          std::int32_t zipHashCode, UpdateVersionListCallbacks callbacks);
-  // Compares the local resources with the list and installs the source the engine reads them
-  // from; the callback runs in a later update. Without a verified list it logs why and never calls.
+  // Compares the local resources with the newest verified list (the next one, else the current
+  // one), makes it current when nothing is missing, and installs the source of the current list;
+  // the callback runs in a later update. Without a verified list it logs why and never calls.
   void CheckResources(CheckResourcesCompleteCallback callback);
+  // Installs the source of the last complete update (the current list), or the shipped source
+  // alone when there is none: what the game plays when the update cannot go on. False when there
+  // is no current list.
+  bool UseLastCompleteResources();
   // Downloads every resource the last check found to update, firing the resource-update events;
   // the callback runs once all have arrived or run out of tries.
   void UpdateResources(UpdateResourcesCompleteCallback callback);
@@ -97,7 +108,13 @@ class ResourceUpdater {
 
  private:
   struct Pending;
-  bool LoadLocalList(std::string& error);
+  std::optional<VersionList> LoadList(const char* fileName, std::string& error) const;
+  void LoadLocalLists();
+  const VersionList* Target() const { return m_next ? &*m_next : m_current ? &*m_current : nullptr; }
+  // Whether a resource of the list is at hand: true in the read-write folder, false shipped.
+  std::optional<bool> Locate(const VersionListResource& resource, const class PackFile* pack) const;
+  void Promote();
+  int RemoveUnlisted() const;
   void InstallSource();
   void StartResource(const std::string& name);
   void ResourceArrived(const std::string& name);
@@ -111,8 +128,10 @@ class ResourceUpdater {
   std::string m_prefixUri;
   std::optional<SigningPublicKey> m_publicKey;
   int m_retryCount = 3;
-  std::optional<VersionList> m_list;
-  // Listed resources and where they are read from: true for the read-write folder.
+  bool m_listsLoaded = false;
+  std::optional<VersionList> m_current;
+  std::optional<VersionList> m_next;
+  // The resources of the current list that are at hand, and whether from the read-write folder.
   std::map<std::string, bool, std::less<>> m_ready;
   std::map<std::string, std::unique_ptr<Pending>, std::less<>> m_updating;
   std::vector<std::string> m_toUpdate;  // what the last check found

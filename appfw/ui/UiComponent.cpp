@@ -405,4 +405,8 @@ void UiComponent::DetachAllForms() {
   m_pool.clear();
 }
 
+engine::SceneObject* UiComponent::InstanceRoot() const {
+  return m_instanceRoot.Get();
+}
+
 }  // namespace appfw

@@ -70,6 +70,8 @@ class UiComponent final : public FrameworkComponent {
   // Every group, in the order they were added.
   std::vector<UiGroup*> GetAllUiGroups() const;
   int UiGroupCount() const { return static_cast<int>(m_groups.size()); }
+  // The object form instances are placed under (null when none is assigned or it is gone).
+  engine::SceneObject* InstanceRoot() const;
 
   // Opens the template `uiFormAssetName` in the group: at once from the pool when an instance is
   // there, else after its load (`priority`: higher loads first). Returns the request's serial id,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -186,27 +187,41 @@ class ResourceUpdaterTest : public ::testing::Test {
     return out;
   }
 
-  // Every file of the read-write folder is the verified list or matches the list exactly.
+  // Every file of the read-write folder is a verified list or a resource whose contents match the
+  // SHA-256 it is named by and that a verified list names.
   void ExpectOnlyVerifiedFiles() {
     const fs::path readWrite = ResourceUpdater::ReadWritePath();
     if (!fs::exists(readWrite)) return;
-    std::string error;
-    const std::optional<appfw::VersionList> list =
-        appfw::OpenSignedVersionList(ReadText(readWrite / "VersionList.dat"), m_publicKey, error);
+    std::set<std::string> listed;
     for (const auto& entry : fs::recursive_directory_iterator(readWrite)) {
       if (!entry.is_regular_file()) continue;
       const std::string name = entry.path().lexically_relative(readWrite).generic_string();
-      if (name == "VersionList.dat") {
-        EXPECT_TRUE(list.has_value()) << error;
-        continue;
-      }
-      ASSERT_TRUE(list.has_value()) << name << " lies beside no verified list";
-      const appfw::VersionListResource* listed = list->Find(name);
-      ASSERT_NE(listed, nullptr) << name;
-      const std::string data = ReadText(entry.path());
-      EXPECT_EQ(data.size(), listed->length) << name;
-      EXPECT_EQ(appfw::UpdateCrypto::Sha256(data, error), listed->hash) << name;
+      if (name != "VersionList.dat" && name != "VersionList.next.dat") continue;
+      std::string error;
+      const std::optional<appfw::VersionList> list =
+          appfw::OpenSignedVersionList(ReadText(entry.path()), m_publicKey, error);
+      ASSERT_TRUE(list.has_value()) << name << ": " << error;
+      for (const auto& resource : list->resources) listed.insert(appfw::ToHex(resource.hash));
     }
+    for (const auto& entry : fs::recursive_directory_iterator(readWrite)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().lexically_relative(readWrite).generic_string();
+      if (name == "VersionList.dat" || name == "VersionList.next.dat") continue;
+      ASSERT_TRUE(name.starts_with("Resources/")) << name;
+      const std::string hash = entry.path().filename().string();
+      EXPECT_TRUE(listed.contains(hash)) << name << " is named by no verified list";
+      std::string error;
+      const std::optional<appfw::Sha256Digest> digest =
+          appfw::UpdateCrypto::Sha256(ReadText(entry.path()), error);
+      ASSERT_TRUE(digest) << error;
+      EXPECT_EQ(appfw::ToHex(*digest), hash) << name;
+    }
+  }
+
+  bool HasObjectOf(const std::string& contents) {
+    std::string error;
+    const std::optional<appfw::Sha256Digest> digest = appfw::UpdateCrypto::Sha256(contents, error);
+    return digest && fs::exists(ResourceUpdater::ReadWritePath() / "Resources" / appfw::ToHex(*digest));
   }
 
   // The version information as the boot gets it: through a web request to the server.
@@ -293,8 +308,8 @@ TEST_F(ResourceUpdaterTest, CleanUpdateDownloadsWhatChangedAndServesIt) {
     EXPECT_TRUE(AssetText("Project/C.txt") == NewC());
     EXPECT_EQ(launch.events, (std::vector<std::string>{"start Project/A.txt", "start Project/C.txt",
                                                        "success Project/A.txt", "success Project/C.txt"}));
-    EXPECT_TRUE(fs::exists(ResourceUpdater::ReadWritePath() / "Project/A.txt"));
-    EXPECT_FALSE(fs::exists(ResourceUpdater::ReadWritePath() / "Project/Sub/B.txt"));
+    EXPECT_TRUE(HasObjectOf(NewA()));
+    EXPECT_FALSE(HasObjectOf("B stays"));  // shipped as listed
     ExpectOnlyVerifiedFiles();
   }
   engine::SetAssetSource(nullptr);
@@ -310,27 +325,47 @@ TEST_F(ResourceUpdaterTest, CleanUpdateDownloadsWhatChangedAndServesIt) {
 }
 
 // Each way a resource download can go wrong ends with the resource failed after its tries, the
-// read-write folder holding only verified files and the shipped resource still in use.
-TEST_F(ResourceUpdaterTest, FailedResourceDownloadsLeaveNothingUnverified) {
+// read-write folder holding only verified files, and the game playing the last complete update
+// (never the new A beside the old C).
+TEST_F(ResourceUpdaterTest, FailedResourceDownloadsKeepTheLastCompleteUpdate) {
+  {
+    Launch launch;
+    ASSERT_EQ(Run(launch, VersionInfo()).updateResult, true);
+  }
+  engine::SetAssetSource(nullptr);
+  WriteText(m_next.Path() / "Project/A.txt", "A of version 3");
+  WriteText(m_next.Path() / "Project/C.txt", "C of version 3 " + NewC());
+  Publish(m_next.Path(), 3);
   for (const char* mode : {"drop", "wrong-bytes", "404", "500", "stall"}) {
     SCOPED_TRACE(mode);
-    fs::remove_all(m_data.Path() / "UpdateResources");
     fs::remove_all(m_data.Path() / "UpdateDownloads");
-    m_server.SetMode(mode, "A.txt");
+    m_server.SetMode(mode, "C.txt");
     Launch launch;
     const Outcome out = Run(launch, VersionInfo());
     EXPECT_TRUE(out.listUpdated) << out.listError;
     EXPECT_EQ(out.updateResult, false);
-    EXPECT_NE(std::find(launch.events.begin(), launch.events.end(), "failure Project/A.txt 1/2"),
-              launch.events.end());
-    EXPECT_NE(std::find(launch.events.begin(), launch.events.end(), "failure Project/A.txt 2/2"),
-              launch.events.end());
-    EXPECT_NE(std::find(launch.events.begin(), launch.events.end(), "success Project/C.txt"),
-              launch.events.end());
-    EXPECT_EQ(AssetText("Project/A.txt"), "old A");
+    // The new A arrives in the first launch and is kept for version 3; only C is tried again.
+    std::vector<std::string> expected = {"failure Project/C.txt 1/2", "failure Project/C.txt 2/2"};
+    if (std::string(mode) == "drop") expected.push_back("success Project/A.txt");
+    for (const std::string& event : expected) {
+      EXPECT_NE(std::find(launch.events.begin(), launch.events.end(), event), launch.events.end()) << event;
+    }
+    EXPECT_TRUE(HasObjectOf("A of version 3"));
+    EXPECT_TRUE(AssetText("Project/A.txt") == NewA());
+    EXPECT_TRUE(AssetText("Project/C.txt") == NewC());
     ExpectOnlyVerifiedFiles();
     engine::SetAssetSource(nullptr);
   }
+  // Once C arrives, version 3 is complete and played.
+  m_server.SetMode("ok");
+  Launch launch;
+  const Outcome out = Run(launch, VersionInfo());
+  EXPECT_EQ(out.updateCount, 1);
+  EXPECT_EQ(out.updateResult, true);
+  EXPECT_EQ(AssetText("Project/A.txt"), "A of version 3");
+  EXPECT_TRUE(AssetText("Project/C.txt") == "C of version 3 " + NewC());
+  EXPECT_FALSE(HasObjectOf(NewA()));  // the old version's resources are gone
+  ExpectOnlyVerifiedFiles();
 }
 
 // The version list is replaced only by one that verifies: after each fault the list and the
