@@ -221,7 +221,9 @@ std::optional<VersionList> ResourceUpdater::LoadList(const char* fileName, std::
 }
 
 void ResourceUpdater::LoadLocalLists() {
-  if (m_listsLoaded) return;
+  // Without the key nothing can be trusted, and nothing is thrown away either: the key may still
+  // come.
+  if (m_listsLoaded || !m_publicKey) return;
   m_listsLoaded = true;
   for (auto [fileName, list] : {std::pair{CurrentListFile, &m_current}, std::pair{NextListFile, &m_next}}) {
     std::string error;

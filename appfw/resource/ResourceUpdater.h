@@ -67,7 +67,10 @@ class ResourceUpdater {
   bool SetUpdatePrefixUri(std::string_view uri, std::string& error);
   const std::string& UpdatePrefixUri() const { return m_prefixUri; }
   // The key version lists must be signed with. Until one is set every list is refused.
-  void SetUpdatePublicKey(const SigningPublicKey& key) { m_publicKey = key; }
+  void SetUpdatePublicKey(const SigningPublicKey& key) {
+    m_publicKey = key;
+    m_listsLoaded = false;  // the lists are read again under this key
+  }
   bool HasUpdatePublicKey() const { return m_publicKey.has_value(); }
   // Tries a resource (and the version list) gets before it counts as failed; at least 1.
   int UpdateRetryCount() const { return m_retryCount; }

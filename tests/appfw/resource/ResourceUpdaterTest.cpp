@@ -433,6 +433,33 @@ TEST_F(ResourceUpdaterTest, DroppedDownloadResumesOnTheNextLaunch) {
   EXPECT_TRUE(last.range.starts_with("bytes=") && last.range != "bytes=0-") << last.range;
 }
 
+// Files of the read-write folder changed behind the game's back are never used: a resource that no
+// longer matches its hash is fetched again, a list whose signature fails is fetched again.
+TEST_F(ResourceUpdaterTest, DamagedLocalFilesAreFetchedAgain) {
+  {
+    Launch launch;
+    ASSERT_EQ(Run(launch, VersionInfo()).updateResult, true);
+  }
+  engine::SetAssetSource(nullptr);
+  std::string error;
+  const fs::path object = ResourceUpdater::ReadWritePath() / "Resources" /
+                          appfw::ToHex(*appfw::UpdateCrypto::Sha256(NewA(), error));
+  std::string damaged = ReadText(object);
+  damaged[10] ^= 1;
+  WriteText(object, damaged);
+  std::string list = ReadText(ResourceUpdater::ReadWritePath() / "VersionList.dat");
+  list[8] ^= 1;  // the resource version
+  WriteText(ResourceUpdater::ReadWritePath() / "VersionList.dat", list);
+
+  Launch launch;
+  const Outcome out = Run(launch, VersionInfo());
+  EXPECT_TRUE(out.listUpdated) << out.listError;
+  EXPECT_EQ(out.updateCount, 1);
+  EXPECT_EQ(out.updateResult, true);
+  EXPECT_TRUE(AssetText("Project/A.txt") == NewA());
+  ExpectOnlyVerifiedFiles();
+}
+
 TEST_F(ResourceUpdaterTest, PrefixMustBeAWebAddress) {
   Launch launch;
   for (const char* refused : {"file:///etc", "ftp://example.com/up", "javascript:alert(1)", "/up", ""}) {
