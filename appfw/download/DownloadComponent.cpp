@@ -25,6 +25,11 @@ void DownloadComponent::Reflect(engine::FieldVisitor& visitor) {
 }
 
 void DownloadComponent::Tick() {
+  // Nothing measured and nothing to report: an idle frame costs no clock read.
+  if (m_samples.empty() && m_refused.empty()) {
+    m_speed = 0;
+    return;
+  }
   m_now = Seconds();
   while (!m_samples.empty() && m_samples.front().time < m_now - SpeedWindow) m_samples.pop_front();
   std::uint64_t bytes = 0;
