@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "appfw/resource/ResourceComponent.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Document.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -15,10 +19,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
 #include "shell/BuiltinDataComponent.h"
 #include "shell/GameEntry.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 #include "ui/ForceUpdatePopup.h"
 #include "ui/LoadingPage.h"
@@ -39,6 +45,8 @@ class BuiltinFormsTest : public ::testing::Test {
       return true;
     });
     m_world.emplace();
+    m_world->AddSystem(m_ui);
+    m_ui.SetDrawing(false);
     ASSERT_NE(
         engine::LoadSceneDocument(*m_world, engine::Paths::AssetsDir() / "Project/Scenes/Launcher.scene"),
         nullptr);
@@ -67,6 +75,7 @@ class BuiltinFormsTest : public ::testing::Test {
   }
 
   testsupport::TempDir m_data;
+  engine::UiSystem m_ui;
   std::optional<engine::World> m_world;
   std::vector<std::string> m_opened;
 };
@@ -118,6 +127,50 @@ TEST_F(BuiltinFormsTest, AcceptWithoutAStoreAddressDoesNothing) {
   popup->Accept();
   EXPECT_TRUE(m_opened.empty());
   EXPECT_FALSE(m_world->QuitRequested());
+}
+
+// Drawn offscreen: a quarter of the bar is gold and the rest is not; the popup's update button is
+// gold on its panel (KEEP_SHOTS=DIR keeps the pictures for a look).
+TEST_F(BuiltinFormsTest, BothFormsAreDrawnAsLaidOut) {
+  auto context = testsupport::MakeHiddenContext(540, 960);
+  ASSERT_NE(context, nullptr);
+  engine::Renderer renderer(*context);
+  renderer.AttachWorld(&*m_world);
+  m_world->AddSystem(renderer);
+  m_ui.SetDrawing(true);
+  auto isGold = [](std::uint32_t rgba) {
+    const int r = static_cast<int>(rgba >> 24), g = static_cast<int>((rgba >> 16) & 0xff),
+              b = static_cast<int>((rgba >> 8) & 0xff);
+    return r > 200 && g > 150 && b < 120;
+  };
+  auto* page = Place<Brindle::LoadingPage>(Brindle::GameEntry::BuiltinData()->LoadingPage());
+  ASSERT_NE(page, nullptr);
+  page->SetProgress(0.25f, "3/10, 1.50 MB/6.00 MB, 25%, 0 Bytes/s");
+  Frame();
+  const engine::Image loading = renderer.ReadPixels();
+  ASSERT_FALSE(loading.Empty());
+  // The bar spans 10 % to 90 % of the width at 30 % from the bottom.
+  const int barY = static_cast<int>(loading.height * 0.7);
+  EXPECT_TRUE(isGold(loading.Pixel(static_cast<int>(loading.width * 0.2), barY)));
+  EXPECT_FALSE(isGold(loading.Pixel(static_cast<int>(loading.width * 0.6), barY)));
+  page->Owner().SetActive(false);
+
+  auto* popup = Place<Brindle::ForceUpdatePopup>(Brindle::GameEntry::BuiltinData()->ForceUpdatePopup());
+  ASSERT_NE(popup, nullptr);
+  Frame();
+  const engine::Image forced = renderer.ReadPixels();
+  ASSERT_FALSE(forced.Empty());
+  int gold = 0;
+  for (int y = forced.height / 2; y < forced.height; y += 4) {
+    for (int x = forced.width / 2; x < forced.width; x += 4) gold += isGold(forced.Pixel(x, y)) ? 1 : 0;
+  }
+  EXPECT_GT(gold, 50) << "no gold update button in the lower right of the popup";
+  if (const char* keep = std::getenv("KEEP_SHOTS")) {
+    engine::WritePng(std::filesystem::path(keep) / "loading-page.png", loading);
+    engine::WritePng(std::filesystem::path(keep) / "force-update-popup.png", forced);
+  }
+  m_world->RemoveSystem(renderer);
+  renderer.AttachWorld(nullptr);
 }
 
 }  // namespace
