@@ -475,7 +475,9 @@ void ResourceUpdater::CheckResources(CheckResourcesCompleteCallback callback) {
 
 void ResourceUpdater::UpdateResources(UpdateResourcesCompleteCallback callback) {
   m_updateComplete = std::move(callback);
-  m_updateFailed = false;
+  // A second call while downloads run only adds what is new; those in flight go on.
+  if (m_updating.empty()) m_updateFailed = false;
+  std::vector<std::string> added;
   if (const VersionList* target = Target()) {
     for (const std::string& name : m_toUpdate) {
       const VersionListResource* resource = target->Find(name);
@@ -484,12 +486,11 @@ void ResourceUpdater::UpdateResources(UpdateResourcesCompleteCallback callback) 
       pending->resource = *resource;
       pending->uri = m_prefixUri.empty() ? std::string() : m_prefixUri + "/" + ResourceUri(*resource);
       m_updating.emplace(name, std::move(pending));
+      added.push_back(name);
     }
   }
   m_toUpdate.clear();
-  std::vector<std::string> names;
-  for (const auto& entry : m_updating) names.push_back(entry.first);
-  for (const std::string& name : names) StartResource(name);
+  for (const std::string& name : added) StartResource(name);
   FinishIfDone();
 }
 
