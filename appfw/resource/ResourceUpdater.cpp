@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <exception>
 #include <set>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "appfw/resource/PackFile.h"
 #include "appfw/resource/ResourceUpdateEvents.h"
 #include "appfw/resource/ZlibData.h"
+#include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
@@ -28,17 +28,6 @@ namespace {
 constexpr const char* CurrentListFile = "VersionList.dat";
 constexpr const char* NextListFile = "VersionList.next.dat";
 constexpr const char* ObjectFolder = "Resources";
-
-bool HasWebScheme(std::string_view uri) {
-  auto startsWithNoCase = [&](std::string_view prefix) {
-    if (uri.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(uri[i])) != prefix[i]) return false;
-    }
-    return true;
-  };
-  return startsWithNoCase("http://") || startsWithNoCase("https://");
-}
 
 std::string Quoted(std::string_view text) {
   std::string out = "'";
@@ -189,7 +178,7 @@ fs::path ResourceUpdater::DownloadPath() {
 
 bool ResourceUpdater::SetUpdatePrefixUri(std::string_view uri, std::string& error) {
   m_prefixUri.clear();
-  if (!HasWebScheme(uri)) {
+  if (!WebRequestComponent::IsWebAddress(uri)) {
     error = "the update prefix " + Quoted(uri) + " is refused: only http and https addresses are used";
     return false;
   }

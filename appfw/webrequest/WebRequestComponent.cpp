@@ -466,6 +466,10 @@ void WebRequestComponent::OnDestroyed() {
   FrameworkComponent::OnDestroyed();
 }
 
+bool WebRequestComponent::IsWebAddress(std::string_view uri) {
+  return HasWebScheme(uri);
+}
+
 int WebRequestComponent::AddWebRequest(std::string_view uri, UserData userData) {
   return Queue(uri, false, {}, std::move(userData));
 }

@@ -62,6 +62,9 @@ class WebRequestComponent final : public FrameworkComponent {
   std::size_t MaxResponseBytes() const { return m_maxResponseBytes; }
   void SetMaxResponseBytes(std::size_t bytes) { m_maxResponseBytes = bytes; }
 
+  // Whether `uri` is an address this component requests: http or https (any letter case).
+  static bool IsWebAddress(std::string_view uri);
+
   // Queues a GET of `uri` and returns its serial id (from 1). Only http and https addresses are
   // accepted; any other is failed at once (its failure event comes in the next update, without
   // a start event). `userData` comes back with every event of the request.
