@@ -29,14 +29,6 @@ constexpr const char* CurrentListFile = "VersionList.dat";
 constexpr const char* NextListFile = "VersionList.next.dat";
 constexpr const char* ObjectFolder = "Resources";
 
-std::string Quoted(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text.substr(0, 300)) {
-    out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-  }
-  return out + (text.size() > 300 ? "...'" : "'");
-}
-
 std::optional<std::string> ReadWhole(const fs::path& file, std::string& error) {
   return engine::ReadLooseFile(file, error);
 }
@@ -179,7 +171,7 @@ fs::path ResourceUpdater::DownloadPath() {
 bool ResourceUpdater::SetUpdatePrefixUri(std::string_view uri, std::string& error) {
   m_prefixUri.clear();
   if (!WebRequestComponent::IsWebAddress(uri)) {
-    error = "the update prefix " + Quoted(uri) + " is refused: only http and https addresses are used";
+    error = "the update prefix " + QuotedForLog(uri) + " is refused: only http and https addresses are used";
     return false;
   }
   m_prefixUri.assign(uri);

@@ -58,8 +58,10 @@ class Reader {
   std::string_view m_data;
 };
 
-std::string Quoted(std::string_view name) {
-  // Names come from the network: show control bytes as escapes so that a log line stays one line.
+}  // namespace
+
+std::string QuotedForLog(std::string_view name) {
+  // Text from the network: control bytes show as escapes, so that a log line stays one line.
   std::string text = "'";
   for (const char c : name.substr(0, 200)) {
     const auto byte = static_cast<unsigned char>(c);
@@ -74,8 +76,6 @@ std::string Quoted(std::string_view name) {
   if (name.size() > 200) text += "...";
   return text + "'";
 }
-
-}  // namespace
 
 const VersionListResource* VersionList::Find(std::string_view name) const {
   const auto it =
@@ -114,11 +114,11 @@ std::optional<std::string> WriteVersionListBody(const VersionList& list, std::st
   for (std::size_t i = 0; i < list.resources.size(); ++i) {
     const VersionListResource& resource = list.resources[i];
     if (const std::string bad = CheckResourceName(resource.name); !bad.empty()) {
-      error = "resource " + Quoted(resource.name) + ": " + bad;
+      error = "resource " + QuotedForLog(resource.name) + ": " + bad;
       return std::nullopt;
     }
     if (i > 0 && !(list.resources[i - 1].name < resource.name)) {
-      error = "resource " + Quoted(resource.name) + " is out of order or repeated";
+      error = "resource " + QuotedForLog(resource.name) + " is out of order or repeated";
       return std::nullopt;
     }
     PutU16(out, static_cast<std::uint16_t>(resource.name.size()));
@@ -173,16 +173,16 @@ std::optional<VersionList> ReadVersionListBody(std::string_view body, std::strin
       return std::nullopt;
     }
     if (const std::string bad = CheckResourceName(name); !bad.empty()) {
-      error = where + " (" + Quoted(name) + ") is refused: " + bad;
+      error = where + " (" + QuotedForLog(name) + ") is refused: " + bad;
       return std::nullopt;
     }
     if (resource.length > VersionList::MaxResourceLength ||
         resource.zipLength > VersionList::MaxResourceLength) {
-      error = where + " (" + Quoted(name) + ") is larger than a resource may be";
+      error = where + " (" + QuotedForLog(name) + ") is larger than a resource may be";
       return std::nullopt;
     }
     if (!list.resources.empty() && !(list.resources.back().name < name)) {
-      error = where + " (" + Quoted(name) + ") is out of order or repeated";
+      error = where + " (" + QuotedForLog(name) + ") is out of order or repeated";
       return std::nullopt;
     }
     resource.name.assign(name);

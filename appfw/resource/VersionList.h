@@ -54,6 +54,9 @@ struct VersionList {
 // come from the network, so this is what keeps every write inside the read-write folder.
 std::string CheckResourceName(std::string_view name);
 
+// `text` in single quotes for a log line: control bytes as "\x.." escapes, cut after 200 bytes.
+std::string QuotedForLog(std::string_view text);
+
 // The unsigned bytes of `list` (header and resources); its resources must pass
 // CheckResourceName and be sorted and distinct, else nothing with `error`.
 std::optional<std::string> WriteVersionListBody(const VersionList& list, std::string& error);
