@@ -7,6 +7,7 @@
 #include "appfw/base/FrameworkComponent.h"
 #include "appfw/resource/PackFile.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "appfw/webrequest/WebRequestComponent.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/FileReplace.h"
@@ -78,13 +79,6 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start() {
-  if (m_settings.resourceMode == "updatable") {
-    engine::Log::Error(
-        "brindle: --resource-mode updatable is not available yet: this build has no version check "
-        "and no resource download; play with --resource-mode editor or package");
-    m_exitCode = 2;
-    return false;
-  }
   // Saves that a kill or a crash cut short left their temporaries behind; no save of this run
   // has started yet, and those of another game still running on the folder are left alone.
   engine::RemoveStaleTemporaries(engine::Paths::PersistentDataDir());
@@ -137,13 +131,18 @@ void GameSession::UseRenderer(engine::Renderer* renderer) {
 }
 
 void GameSession::AwaitLoads() {
-  appfw::ResourceComponent* resource = GameEntry::Resource();
-  if (resource == nullptr || m_loadsStuck) return;
-  // A read that takes this long is stuck (a hung network drive); the run goes on without it.
+  // A read or a request that takes this long is stuck (a hung network drive or server); the run
+  // goes on without it. A download's own stall limit ends it well before.
   constexpr std::chrono::seconds Patience{30};
-  if (!resource->WaitForReads(Patience)) {
+  appfw::ResourceComponent* resource = GameEntry::Resource();
+  if (resource != nullptr && !m_loadsStuck && !resource->WaitForReads(Patience)) {
     m_loadsStuck = true;
     engine::Log::Warning("brindle: an asset read has taken more than 30 s; the run goes on without waiting");
+  }
+  appfw::WebRequestComponent* web = GameEntry::WebRequest();
+  if (web != nullptr && !m_requestsStuck && !web->WaitForIdle(Patience)) {
+    m_requestsStuck = true;
+    engine::Log::Warning("brindle: a web request has taken more than 30 s; the run goes on without waiting");
   }
 }
 

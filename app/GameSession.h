@@ -31,9 +31,8 @@ class GameSession {
 
   // Loads the pointer script (when one is given) and the start-up scene and applies the resource
   // mode; in package mode checks the whole resource package. False when the game cannot start
-  // (exit code 2 for a bad script or updatable resources, which are not built yet; 1 for a
-  // start-up scene or a package that cannot be used); the reason is logged and ExitCode() says
-  // how the run ends.
+  // (exit code 2 for a bad script; 1 for a start-up scene or a package that cannot be used); the
+  // reason is logged and ExitCode() says how the run ends.
   bool Start();
 
   engine::World& GetWorld() { return m_world; }
@@ -44,9 +43,10 @@ class GameSession {
   void UseRenderer(engine::Renderer* renderer);
   bool Screenshots() const { return m_screenshots.has_value(); }
 
-  // Headless, before a frame: waits until the reader has read every asset asked for so far, so
-  // that each load is delivered in the frame after the one that asked for it and the run plays
-  // the same frames every time. Windowed runs play in real time and do not wait.
+  // Headless, before a frame: waits until the reader has read every asset asked for so far, and
+  // every web request and download has finished, so that each is delivered in the frame after the
+  // one that asked for it and the run plays the same frames every time. Windowed runs play in
+  // real time and do not wait.
   void AwaitLoads();
   // After frame `frameNumber` (1 for the first) ran and was drawn: writes it when a screenshot is due.
   void FinishFrame(std::int64_t frameNumber);
@@ -64,7 +64,8 @@ class GameSession {
   std::optional<ScreenshotWriter> m_screenshots;
   std::unique_ptr<engine::Image> m_frame;  // reused by every screenshot
   int m_exitCode = 0;
-  bool m_loadsStuck = false;  // a read outlasted AwaitLoads' patience once: said so, wait no more
+  bool m_loadsStuck = false;     // a read outlasted AwaitLoads' patience once: said so, wait no more
+  bool m_requestsStuck = false;  // likewise a web request or download
 };
 
 }  // namespace Brindle

@@ -5,11 +5,15 @@
 
 #include "appfw/procedure/ProcedureRegistry.h"
 #include "boot/ProcedureChangeScene.h"
+#include "boot/ProcedureCheckResources.h"
+#include "boot/ProcedureCheckVersion.h"
 #include "boot/ProcedureInitResources.h"
 #include "boot/ProcedureLaunch.h"
 #include "boot/ProcedureMain.h"
 #include "boot/ProcedurePreload.h"
 #include "boot/ProcedureSplash.h"
+#include "boot/ProcedureUpdateResources.h"
+#include "boot/ProcedureUpdateVersion.h"
 
 namespace Brindle {
 
@@ -30,6 +34,10 @@ bool Register(std::string_view typeName) {
 constexpr std::array Procedures = {
     BootProcedure{"Brindle.ProcedureLaunch", &Register<ProcedureLaunch>},
     BootProcedure{"Brindle.ProcedureSplash", &Register<ProcedureSplash>},
+    BootProcedure{"Brindle.ProcedureCheckVersion", &Register<ProcedureCheckVersion>},
+    BootProcedure{"Brindle.ProcedureUpdateVersion", &Register<ProcedureUpdateVersion>},
+    BootProcedure{"Brindle.ProcedureCheckResources", &Register<ProcedureCheckResources>},
+    BootProcedure{"Brindle.ProcedureUpdateResources", &Register<ProcedureUpdateResources>},
     BootProcedure{"Brindle.ProcedureInitResources", &Register<ProcedureInitResources>},
     BootProcedure{"Brindle.ProcedurePreload", &Register<ProcedurePreload>},
     BootProcedure{"Brindle.ProcedureChangeScene", &Register<ProcedureChangeScene>},

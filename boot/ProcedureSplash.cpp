@@ -3,6 +3,7 @@
 #include "appfw/base/BaseComponent.h"
 #include "appfw/base/FrameworkLog.h"
 #include "appfw/resource/ResourceComponent.h"
+#include "boot/ProcedureCheckVersion.h"
 #include "boot/ProcedureInitResources.h"
 #include "boot/ProcedurePreload.h"
 #include "shell/GameEntry.h"
@@ -26,7 +27,7 @@ void ProcedureSplash::OnUpdate(appfw::ProcedureOwner& owner, float elapseSeconds
     return;
   }
   appfw::FrameworkLog::Info("Updatable resource mode detected.");
-  ChangeState(owner, CheckVersionTypeName);
+  ChangeState<ProcedureCheckVersion>(owner);
 }
 
 }  // namespace Brindle

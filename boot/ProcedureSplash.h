@@ -10,9 +10,6 @@ namespace Brindle {
 
 class ProcedureSplash final : public appfw::ProcedureBase {
  public:
-  // The first procedure of the updatable road.
-  static constexpr const char* CheckVersionTypeName = "Brindle.ProcedureCheckVersion";
-
   void OnUpdate(appfw::ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
 };
 

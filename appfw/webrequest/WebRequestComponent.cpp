@@ -209,6 +209,7 @@ struct WebRequestComponent::Impl {
   // Shared with the worker, under `mutex`.
   std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable idle;  // a task finished
   std::deque<Task> waiting;
   std::vector<Result> results;
   int running = 0;
@@ -255,9 +256,12 @@ struct WebRequestComponent::Impl {
         results.push_back(Result{Kind::Start, task.serialId, {}, {}});
       }
       Result result = task.toFile ? PerformFileTransfer(task) : Perform(task);
-      const std::lock_guard lock(mutex);
-      running = 0;
-      if (!stopping) results.push_back(std::move(result));
+      {
+        const std::lock_guard lock(mutex);
+        running = 0;
+        if (!stopping) results.push_back(std::move(result));
+      }
+      idle.notify_all();
     }
   }
 
@@ -565,6 +569,13 @@ int WebRequestComponent::RemoveAllWebRequests() {
 int WebRequestComponent::WorkingAgentCount() const {
   const std::lock_guard lock(m_impl->mutex);
   return m_impl->running != 0 ? 1 : 0;
+}
+
+bool WebRequestComponent::WaitForIdle(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_impl->mutex);
+  return m_impl->idle.wait_for(lock, timeout, [this] {
+    return m_impl->stopping || (m_impl->waiting.empty() && m_impl->running == 0);
+  });
 }
 
 int WebRequestComponent::WaitingTaskCount() const {

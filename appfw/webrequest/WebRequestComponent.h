@@ -7,6 +7,7 @@
 // downloads) run on the same worker, in turn with the requests. Main thread only, except the
 // worker.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -87,6 +88,11 @@ class WebRequestComponent final : public FrameworkComponent {
   int FreeAgentCount() const { return TotalAgentCount() - WorkingAgentCount(); }
   // Requests queued and not started yet.
   int WaitingTaskCount() const;
+  // Blocks until every request and transfer asked for so far has finished on the worker (their
+  // results then wait for the next delivery), or `timeout` has passed; returns whether it got
+  // there. A headless run calls it before each frame, as it waits for the asset reads, so that an
+  // answer asked for in one frame arrives in the next whatever the network's speed.
+  bool WaitForIdle(std::chrono::milliseconds timeout);
 
   // Fires the events of everything that happened on the worker since the last call, in order.
   // Tick calls it every frame. Without an event bus the results are logged and dropped.

@@ -52,12 +52,15 @@ TEST_F(GameSessionTest, ADrawnLaunchShowsTheMainSceneThroughItsOwnCamera) {
   boot.Finish();
 }
 
-TEST_F(GameSessionTest, UpdatableResourcesStopTheStartWithExitCodeTwo) {
+// Without a version server the updatable mode logs the failed check and plays what it shipped with.
+TEST_F(GameSessionTest, UpdatableResourcesWithoutAServerStillReachTheBattleScene) {
   engine::LogCapture log;
   testsupport::BootRun boot(m_data.Path(), {.resourceMode = "updatable"});
-  EXPECT_FALSE(boot.Started());
-  EXPECT_EQ(boot.Session().ExitCode(), 2);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "--resource-mode updatable is not available yet"));
+  ASSERT_TRUE(boot.Started());
+  ASSERT_TRUE(
+      boot.PlayUntil([] { return testsupport::BootRun::Current() == "Brindle.ProcedureMain"; }, 2000));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Updatable resource mode detected."));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Check version failure"));
 }
 
 // Package mode with a package that is missing, not a package, cut short in its index, or with

@@ -110,7 +110,7 @@ grep -q "GlobalSettings" "$work/err" || fail "the missing resource is not named:
 
 # The resource modes: package plays from the package the pack tool makes (the battle scene's player
 # is there, so the summary has its keys); without the package, or with a damaged one, the start
-# stops with exit code 1 naming it; updatable resources are not built yet and stop with exit code 2.
+# stops with exit code 1 naming it; updatable resources without a version server play what shipped.
 rm -rf "$work/packaged" && mkdir -p "$work/packaged/Project/Scenes"
 cp -r "$src/assets/Resources" "$src/assets/Fonts" "$work/packaged/"
 cp "$src/assets/Project/Scenes/Launcher.scene" "$work/packaged/Project/Scenes/"
@@ -132,10 +132,11 @@ rm "$work/packaged/Resources.pack"
 rc=$?
 [[ $rc -eq 1 ]] || fail "a missing package: exit $rc, expected 1"
 grep -q "$work/packaged/Resources.pack" "$work/err" || fail "the missing package is not named: $(cat "$work/err")"
-"$bin" --headless --frames 30 --resource-mode updatable --data-dir "$work/data" >/dev/null 2>"$work/err"
+out=$("$bin" --headless --frames 400 --resource-mode updatable --data-dir "$work/data" 2>"$work/err")
 rc=$?
-[[ $rc -eq 2 ]] || fail "updatable resources: exit $rc, expected 2"
-grep -q 'updatable is not available yet' "$work/err" || fail "updatable resources: no clear message: $(cat "$work/err")"
+[[ $rc -eq 0 ]] || fail "updatable resources without a server: exit $rc: $(tail -3 "$work/err")"
+grep -q 'Check version failure' "$work/err" || fail "the failed version check is not logged: $(cat "$work/err")"
+[[ $out == *"score=0 carried=0 walls=0"* ]] || fail "updatable mode did not reach the battle scene: $out"
 
 if ((failures > 0)); then
   echo "$failures failed"
