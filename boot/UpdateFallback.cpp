@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Slider.h"
 #include "shell/AssetUtil.h"
 #include "shell/BuiltinDataComponent.h"
 #include "shell/GameEntry.h"
@@ -44,7 +45,11 @@ bool UpdateFallback::Begin(const std::string& message, LoadingPage* page) {
       page = placed->GetComponent<LoadingPage>();
     }
   }
-  if (page != nullptr) page->SetProgress(0.0f, message);
+  if (page != nullptr) {
+    // The bar keeps what had arrived; the line says why the boot goes on without the rest.
+    const engine::Slider* bar = page->Progress();
+    page->SetProgress(bar != nullptr ? bar->Value() : 0.0f, message);
+  }
   m_active = true;
   m_elapsed = 0.0f;
   return true;
