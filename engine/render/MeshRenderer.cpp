@@ -7,23 +7,24 @@
 namespace engine {
 
 void MeshRenderer::Reflect(FieldVisitor& v) {
+  m_meshStale = true;  // a load writes the name behind SetMesh's back
   Field(v, "mesh", m_mesh);
   Field(v, "materials", m_materials);
 }
 
 void MeshRenderer::SetMesh(std::string builtinName) {
   m_mesh = std::move(builtinName);
+  m_meshStale = true;
 }
 
-const Mesh* MeshRenderer::GetMesh() const {
-  if (m_resolvedName != m_mesh || (m_resolved == nullptr && !m_resolveFailed)) {
-    m_resolvedName = m_mesh;
-    m_resolved = Mesh::Builtin(m_mesh);
-    m_resolveFailed = m_resolved == nullptr;
-    if (m_resolveFailed)
-      Log::Error("MeshRenderer on " + Owner().Path() + ": no built-in mesh named \"" + m_mesh + "\"");
-  }
-  return m_resolved;
+void MeshRenderer::Resolve() const {
+  m_meshStale = false;
+  if (m_resolvedName == m_mesh && (m_resolved != nullptr || m_resolveFailed)) return;
+  m_resolvedName = m_mesh;
+  m_resolved = Mesh::Builtin(m_mesh);
+  m_resolveFailed = m_resolved == nullptr;
+  if (m_resolveFailed)
+    Log::Error("MeshRenderer on " + Owner().Path() + ": no built-in mesh named \"" + m_mesh + "\"");
 }
 
 void MeshRenderer::OnEnabled() {

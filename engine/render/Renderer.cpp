@@ -42,6 +42,46 @@ void StoreMatrix(const Mat4& m, float (&out)[16]) {
   std::memcpy(out, m.m, sizeof out);
 }
 
+// Stamps for kept draw state (instance data, bounds, views): process-wide, so that no two
+// things kept by any renderer ever share one. Main thread only, as rendering is. 0 is never
+// handed out: it stands for "nothing yet".
+std::uint64_t s_lastDrawStamp = 0;
+std::uint64_t NextDrawStamp() {
+  return ++s_lastDrawStamp;
+}
+
+// Brings a renderer's kept pose, bounds and colour up to date with its transform chain, mesh and
+// material; the matrix is rebuilt only when the transform or one above it changed.
+void Refresh(MeshDrawCache& cache, const Transform& t, const Mesh& m, const Color& color) {
+  const std::uint64_t chain = t.ChainVersion();
+  if (!cache.valid || chain != cache.chain || &m != cache.mesh) {
+    const Vec3 position = t.Position();
+    const Vec3 scale = t.LossyScale();
+    StoreMatrix(Mat4::TRS(position, t.Rotation(), scale), cache.model);
+    cache.center = position;
+    cache.radius =
+        m.BoundingRadius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    cache.valid = true;
+    cache.chain = chain;
+    cache.mesh = &m;
+    cache.boundsStamp = NextDrawStamp();
+    cache.instanceStamp = cache.boundsStamp;
+  }
+  if (color.r != cache.color[0] || color.g != cache.color[1] || color.b != cache.color[2] ||
+      color.a != cache.color[3]) {
+    cache.color[0] = color.r;
+    cache.color[1] = color.g;
+    cache.color[2] = color.b;
+    cache.color[3] = color.a;
+    cache.instanceStamp = NextDrawStamp();
+  }
+}
+
+void CopyInstance(const MeshDrawCache& cache, MeshInstance& out) {
+  std::memcpy(out.model, cache.model, sizeof out.model);
+  std::memcpy(out.color, cache.color, sizeof out.color);
+}
+
 // Fills a stream buffer with `bytes`, orphaning the old storage so the driver need not wait for
 // draws still reading it; the storage only grows.
 void Stream(GLenum target, unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -126,12 +166,11 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   defaultFramebuffer = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-  instances.reserve(1024);
   batched.reserve(1024);
+  uploadedStamp.reserve(1024);
   draws.reserve(1024);
   lastUnsorted.reserve(1024);
-  lastSorted.reserve(1024);
-  sortScratch.reserve(1024);
+  sorted.reserve(1024);
 }
 
 Renderer::Impl::~Impl() {
@@ -267,30 +306,45 @@ void Renderer::Impl::SetLighting(const Camera& camera) {
   glUniform1i(mesh.texture, 0);
 }
 
-void Renderer::Impl::SortDraws() {
-  // A draw's instance is its place in the unsorted list, so the last sorted list says where each
-  // of its draws came from; the same meshes and textures in the same order sort the same way.
+void Renderer::Impl::UpdateBatches() {
   const auto sameKey = [](const MeshDraw& a, const MeshDraw& b) {
-    return a.meshId == b.meshId && a.mesh == b.mesh && a.texture == b.texture;
+    return a.renderer == b.renderer && a.meshId == b.meshId && a.mesh == b.mesh && a.texture == b.texture;
   };
-  if (draws.size() == lastUnsorted.size() &&
-      std::equal(draws.begin(), draws.end(), lastUnsorted.begin(), sameKey)) {
-    sortScratch.resize(draws.size());
-    for (std::size_t i = 0; i < draws.size(); ++i) sortScratch[i] = draws[lastSorted[i].instance];
-    draws.swap(sortScratch);
-    return;
+  const std::size_t count = draws.size();
+  bool changed = !instancesUploaded;
+  if (count != lastUnsorted.size() ||
+      !std::equal(draws.begin(), draws.end(), lastUnsorted.begin(), sameKey)) {
+    lastUnsorted = draws;
+    sorted = draws;
+    std::sort(sorted.begin(), sorted.end(), [](const MeshDraw& a, const MeshDraw& b) {
+      if (a.meshId != b.meshId) return a.meshId < b.meshId;
+      return std::less<const Texture*>{}(a.texture, b.texture);
+    });
+    batched.resize(count);
+    uploadedStamp.assign(count, 0);
   }
-  lastUnsorted = draws;
-  std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.meshId != b.meshId) return a.meshId < b.meshId;
-    return std::less<const Texture*>{}(a.texture, b.texture);
-  });
-  lastSorted = draws;
+  // The same renderers in the same order: each batch slot still belongs to the renderer it held,
+  // and only a slot whose renderer's instance data changed since is written again.
+  for (std::size_t i = 0; i < count; ++i) {
+    const MeshDraw& now = draws[sorted[i].instance];
+    if (now.stamp == uploadedStamp[i]) continue;
+    CopyInstance(now.renderer->DrawCache(), batched[i]);
+    uploadedStamp[i] = now.stamp;
+    changed = true;
+  }
+  // Unchanged instances are in the buffer already: nothing else writes it.
+  if (!changed) return;
+  Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, batched.data(), count * sizeof(MeshInstance));
+  instancesUploaded = true;
 }
 
 void Renderer::Impl::DrawMeshes(RenderStats& frame) {
-  instances.clear();
   draws.clear();
+  // The culling answers kept by the renderers hold while the view does.
+  if (viewStamp == 0 || std::memcmp(viewProj.m, culledViewProj.m, sizeof viewProj.m) != 0) {
+    culledViewProj = viewProj;
+    viewStamp = NextDrawStamp();
+  }
   // The view's six planes (left, right, bottom, top, near, far) from the combined matrix, each
   // as (a, b, c, d) with a·x + b·y + c·z + d >= 0 inside.
   float planes[6][4];
@@ -304,51 +358,44 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
     if (length > 0)
       for (float& v : planes[p]) v /= length;
   }
-  for (MeshRenderer* renderer : MeshRenderer::Enabled()) {
+  for (const MeshRenderer* renderer : MeshRenderer::Enabled()) {
     const Mesh* m = renderer->GetMesh();
     if (m == nullptr || renderer->Materials().empty()) continue;
     const Material& material = renderer->Materials().front();
-    const Transform& t = renderer->GetTransform();
-    const Vec3 position = t.Position();
-    const Vec3 scale = t.LossyScale();
-    const float radius =
-        m->BoundingRadius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    bool outside = false;
-    for (const auto& plane : planes) {
-      outside = outside ||
-                plane[0] * position.x + plane[1] * position.y + plane[2] * position.z + plane[3] < -radius;
+    MeshDrawCache& cache = renderer->DrawCache();
+    Refresh(cache, renderer->GetTransform(), *m, material.color);
+    if (cache.cullView != viewStamp || cache.cullBounds != cache.boundsStamp) {
+      bool outside = false;
+      const Vec3 c = cache.center;
+      for (const auto& plane : planes) {
+        outside = outside || plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3] < -cache.radius;
+      }
+      cache.visible = !outside;
+      cache.cullView = viewStamp;
+      cache.cullBounds = cache.boundsStamp;
     }
-    if (outside) {
+    if (!cache.visible) {
       ++frame.culled;
       continue;
     }
-    MeshInstance& instance = instances.emplace_back();
-    StoreMatrix(Mat4::TRS(position, t.Rotation(), scale), instance.model);
-    instance.color[0] = material.color.r;
-    instance.color[1] = material.color.g;
-    instance.color[2] = material.color.b;
-    instance.color[3] = material.color.a;
     const Texture* texture = material.texture.empty() ? &Texture::White() : material.GetTexture();
     if (texture == nullptr) texture = &Texture::White();  // a missing file draws untextured
-    draws.push_back({m->Id(), m, texture, static_cast<std::uint32_t>(instances.size() - 1)});
+    draws.push_back(
+        {m->Id(), m, texture, static_cast<std::uint32_t>(draws.size()), renderer, cache.instanceStamp});
   }
   frame.meshRenderers = static_cast<int>(draws.size());
   if (draws.empty()) return;
-  SortDraws();
-  // The instances go up in batch order, so each batch reads one contiguous run.
-  const std::size_t count = draws.size();
-  batched.resize(count);
-  for (std::size_t i = 0; i < count; ++i) batched[i] = instances[draws[i].instance];
-  Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, batched.data(), count * sizeof(MeshInstance));
+  UpdateBatches();
+  const std::size_t count = sorted.size();
 
   glActiveTexture(GL_TEXTURE0);
   std::size_t first = 0;
   while (first < count) {
     std::size_t last = first + 1;
-    while (last < count && draws[last].mesh == draws[first].mesh &&
-           draws[last].texture == draws[first].texture)
+    while (last < count && sorted[last].mesh == sorted[first].mesh &&
+           sorted[last].texture == sorted[first].texture)
       ++last;
-    const Mesh& m = *draws[first].mesh;
+    const Mesh& m = *sorted[first].mesh;
     MeshGpu& gpu = GpuFor(m);
     glBindVertexArray(gpu.instancedVao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -359,7 +406,7 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
     }
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, InstanceStride,
                           gl::BufferOffset(base + offsetof(MeshInstance, color)));
-    glBindTexture(GL_TEXTURE_2D, draws[first].texture->GlName());
+    glBindTexture(GL_TEXTURE_2D, sorted[first].texture->GlName());
     const auto n = static_cast<GLsizei>(last - first);
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, n);
     frame.drawCalls += 1;

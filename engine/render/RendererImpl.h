@@ -17,6 +17,7 @@ namespace engine {
 
 class Material;
 class Mesh;
+class MeshRenderer;
 class Texture;
 class Camera;
 
@@ -39,7 +40,9 @@ struct MeshDraw {
   std::uint64_t meshId;  // the mesh's Id(), kept here so that sorting reads no mesh
   const Mesh* mesh;
   const Texture* texture;
-  std::uint32_t instance;  // index into the frame's instance list
+  std::uint32_t instance;  // its place in the frame's unsorted list
+  const MeshRenderer* renderer;
+  std::uint64_t stamp;  // the renderer's instance data as it stands (MeshDrawCache::instanceStamp)
 };
 
 // The uniforms of the lit mesh program.
@@ -56,8 +59,10 @@ struct Renderer::Impl {
   void EnsureTargets(int screenWidth, int screenHeight, int targetWidth, int targetHeight, int samples);
   MeshGpu& GpuFor(const Mesh& mesh);
   void DrawMeshes(RenderStats& stats);
-  // Sorts `draws` by mesh, then texture, so that each batch is one run.
-  void SortDraws();
+  // Brings `sorted`, `batched` and the instance buffer up to this frame's `draws`: sorted by
+  // mesh, then texture, so that each batch is one run. The same renderers with the same meshes
+  // and textures keep last frame's order, and only the instances that changed are written.
+  void UpdateBatches();
   void DrawParticles(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
   void DrawLabels(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
   void PostRender(Camera& camera);
@@ -91,18 +96,20 @@ struct Renderer::Impl {
   bool defaultFramebuffer = false;  // the window has a framebuffer to show the frame on
 
   std::unordered_map<std::uint64_t, MeshGpu> meshes;
-  std::vector<MeshInstance> instances;  // in the order the renderers were found
-  std::vector<MeshInstance> batched;    // in batch order, as uploaded
-  std::vector<MeshDraw> draws;
+  std::vector<MeshDraw> draws;  // this frame's, in the order the renderers were found
   // The last sorted frame's draws before and after sorting: a scene whose renderers stay put
-  // finds the same meshes and textures in the same order, and reuses that order.
+  // finds the same renderers, meshes and textures in the same order, and reuses that order.
   std::vector<MeshDraw> lastUnsorted;
-  std::vector<MeshDraw> lastSorted;
-  std::vector<MeshDraw> sortScratch;
+  std::vector<MeshDraw> sorted;
+  std::vector<MeshInstance> batched;         // in batch order, as uploaded
+  std::vector<std::uint64_t> uploadedStamp;  // per batch slot, the instance data it holds (0: none)
+  bool instancesUploaded = false;            // the instance buffer holds `batched`
   std::vector<WorldVertex> worldText;
 
   Mat4 viewProj;
-  bool inCamera = false;  // a camera's rendering is under way: immediate draws are allowed
+  Mat4 culledViewProj;          // the view the culling answers were last worked out for
+  std::uint64_t viewStamp = 0;  // a process-unique number for that view
+  bool inCamera = false;        // a camera's rendering is under way: immediate draws are allowed
   bool immediateReady = false;
   float immediateColor[4] = {1, 1, 1, 1};
   bool warnedImmediate = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -142,6 +143,91 @@ TEST_F(RendererTest, ARendererThatChangesMeshBetweenFramesJoinsItsNewBatch) {
         << step.mesh;
     EXPECT_TRUE(Near(At(frame, static_cast<int>(right.x), static_cast<int>(right.y)), {0, 255, 0, 255}))
         << step.mesh;
+  }
+}
+
+// The renderer keeps each renderer's matrix, culling answer and batch slot while nothing about
+// it changes; every kind of change must still show in the very next frame.
+TEST_F(RendererTest, EveryChangeToAKeptMeshDrawShowsInTheNextFrame) {
+  AddCamera();
+  AddLight({0, 0, 0});
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  MeshRenderer& a = AddMesh("Box", {-1.5f, 0, 6}, 1.0f, red);
+  MeshRenderer& b = AddMesh("Box", {1.5f, 0, 6}, 1.0f, green);
+  engine::SceneObject& holder = scene.CreateObject("Holder");
+  holder.GetTransform().SetPosition({0, 2, 6});
+  MeshRenderer& child = AddMesh("Sphere", {0, 2, 6}, 1.0f, blue);
+  child.Owner().SetParent(&holder);
+  engine::Camera& camera = *engine::Camera::Main();
+  const auto colourAt = [&](const engine::Image& frame, Vec3 point) {
+    const Vec3 p = camera.WorldToScreenPoint(point, Width, Height);
+    return At(frame, static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  const Rgba clear{0, 0, 64, 255};
+  for (int i = 0; i < 3; ++i) Frame();  // warm: everything kept
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Vec3 where;
+    Rgba expected;
+  };
+  testsupport::TempDir dir;
+  Image white{2, 2, std::vector<std::uint8_t>(16, 255)};
+  ASSERT_TRUE(engine::WritePng(dir.Path() / "white.png", white));
+  engine::SceneObject* added = nullptr;
+  const Case cases[] = {
+      {"a moved prop is drawn where it went",
+       [&] {
+         a.GetTransform().SetPosition({-1.5f, -2, 6});
+       },
+       {-1.5f, -2, 6},
+       {255, 0, 0, 255}},
+      {"and no longer where it was", [] {}, {-1.5f, 0, 6}, clear},
+      {"a moved parent takes its child along",
+       [&] {
+         holder.GetTransform().SetPosition({-1.5f, 2, 6});
+       },
+       {-1.5f, 2, 6},
+       {0, 0, 255, 255}},
+      {"a scaled parent scales its child",
+       [&] {
+         holder.GetTransform().SetLocalScale({2.6f, 2.6f, 2.6f});
+       },
+       {-0.5f, 2, 6},
+       {0, 0, 255, 255}},
+      {"a re-parented object follows its new parent",
+       [&] { b.Owner().SetParent(&holder, false); },
+       {-1.5f + 2.6f * 1.5f, 2, 6 + 2.6f * 6},
+       {0, 255, 0, 255}},
+      {"a recoloured material", [&] { a.Materials()[0].color = green; }, {-1.5f, -2, 6}, {0, 255, 0, 255}},
+      {"a material given a texture keeps its colour times white",
+       [&] { a.Materials()[0].texture = (dir.Path() / "white.png").string(); },
+       {-1.5f, -2, 6},
+       {0, 255, 0, 255}},
+      {"a changed mesh", [&] { a.SetMesh("Sphere"); }, {-1.5f, -2, 6}, {0, 255, 0, 255}},
+      {"a deactivated object is gone", [&] { a.Owner().SetActive(false); }, {-1.5f, -2, 6}, clear},
+      {"and back when activated", [&] { a.Owner().SetActive(true); }, {-1.5f, -2, 6}, {0, 255, 0, 255}},
+      {"a disabled renderer is gone", [&] { a.SetEnabled(false); }, {-1.5f, -2, 6}, clear},
+      {"a new object shows",
+       [&] {
+         added = &AddMesh("Box", {1.5f, 0, 6}, 1.0f, red).Owner();
+       },
+       {1.5f, 0, 6},
+       {255, 0, 0, 255}},
+      {"a destroyed object is gone",
+       [&] {
+         world->Destroy(*added);
+         world->RunFrame(0.0f);  // destruction runs at the end of the frame
+       },
+       {1.5f, 0, 6},
+       clear},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    const Image frame = Frame();
+    const Rgba seen = colourAt(frame, c.where);
+    EXPECT_TRUE(Near(seen, c.expected, 40)) << c.change << ": " << Describe(seen);
   }
 }
 
