@@ -31,6 +31,7 @@ Transform& Component::GetTransform() const {
 void Component::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  SceneObject::StructureChanged();
   if (m_owner != nullptr && m_owner->GetScene() != nullptr) m_owner->GetWorld()->Reconcile(*this);
 }
 

@@ -52,6 +52,18 @@ SceneObject::~SceneObject() {
   m_components.clear();
 }
 
+namespace {
+std::uint64_t s_structureVersion = 0;
+}  // namespace
+
+std::uint64_t SceneObject::StructureVersion() {
+  return s_structureVersion;
+}
+
+void SceneObject::StructureChanged() {
+  ++s_structureVersion;
+}
+
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o != nullptr; o = o->m_parent) {
     if (!o->m_activeSelf) return false;
@@ -62,6 +74,7 @@ bool SceneObject::ActiveInHierarchy() const {
 void SceneObject::SetActive(bool active) {
   if (m_activeSelf == active) return;
   m_activeSelf = active;
+  StructureChanged();
   if (m_scene != nullptr) m_scene->GetWorld().Reconcile(*this);
 }
 
@@ -83,6 +96,7 @@ std::unique_ptr<SceneObject> SceneObject::TakeFromOwner() {
   std::unique_ptr<SceneObject> self = std::move(*it);
   list->erase(it);
   m_parent = nullptr;
+  StructureChanged();
   return self;
 }
 
@@ -124,6 +138,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   Scene* oldScene = m_scene;
   std::unique_ptr<SceneObject> self = TakeFromOwner();
   m_parent = parent;
+  StructureChanged();
   if (parent != nullptr) {
     parent->m_children.push_back(std::move(self));
     SetSceneInTree(parent->m_scene);
@@ -145,6 +160,7 @@ void SceneObject::MoveToScene(Scene& scene) {
   Scene* oldScene = m_scene;
   std::unique_ptr<SceneObject> self = TakeFromOwner();
   scene.m_roots.push_back(std::move(self));
+  StructureChanged();
   SetSceneInTree(&scene);
   RestorePose(m_transform, pose);
   m_transform.Touch();
@@ -158,6 +174,7 @@ SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   SceneObject& added = *child;
   child->m_parent = this;
   m_children.push_back(std::move(child));
+  StructureChanged();
   if (m_scene != nullptr) {
     added.SetSceneInTree(m_scene);
     added.Entered(nullptr);
@@ -201,6 +218,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& added = *component;
   added.m_owner = this;
   m_components.push_back(std::move(component));
+  StructureChanged();
   if (m_scene != nullptr) {
     if (m_destroying) {
       added.m_destroying = true;  // dies with its object, no hook of it runs

@@ -110,6 +110,12 @@ class SceneObject : public Object {
   // The path of this object from the root of its tree ("Root/Child/Grandchild").
   std::string Path() const;
 
+  // Counts changes of the scenes' shape and state: an object added, moved, activated,
+  // deactivated or destroyed, a component added, enabled, disabled or destroyed, a scene made or
+  // unloaded. Equal values mean none of that happened in between, so what is worked out from
+  // the trees (the interface's draw order) can be kept. Main thread only, as the scene is.
+  static std::uint64_t StructureVersion();
+
   // Components, in the order they were added.
   Component& AddComponent(std::unique_ptr<Component> component);
   template <class T, class... Args>
@@ -166,6 +172,7 @@ class SceneObject : public Object {
   }
   friend class World;
 
+  static void StructureChanged();
   // Releases this object from its parent or its scene's roots (null for a detached root).
   std::unique_ptr<SceneObject> TakeFromOwner();
   void SetSceneInTree(Scene* scene);

@@ -15,6 +15,7 @@ const Transform* ParentOf(const Transform& t) {
 
 // Main thread only, as the scene is.
 std::uint64_t s_lastStamp = 0;
+std::uint64_t s_watchedChange = 0;  // the stamp of the newest change of a watched transform
 
 // Dividing by a zero scale has no answer; the point collapses onto that axis instead.
 float SafeDivide(float value, float scale) {
@@ -25,6 +26,11 @@ float SafeDivide(float value, float scale) {
 
 void Transform::Stamp() {
   m_version = ++s_lastStamp;
+  if (m_watched) s_watchedChange = m_version;
+}
+
+std::uint64_t Transform::WatchedChange() {
+  return s_watchedChange;
 }
 
 std::uint64_t Transform::ChainVersion() const {

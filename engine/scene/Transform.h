@@ -59,6 +59,12 @@ class Transform {
   // included; equal values mean the same world pose.
   std::uint64_t ChainVersion() const;
 
+  // Marks this transform as watched: every change of a watched transform moves WatchedChange()
+  // on, so a system that depends on a few transforms (the interface's layout) can tell that none
+  // of them changed without visiting them.
+  void Watch() { m_watched = true; }
+  static std::uint64_t WatchedChange();
+
  private:
   friend class SceneObject;
   void Touch() { Stamp(); }  // the parent changed: the world pose did too
@@ -71,6 +77,7 @@ class Transform {
   bool m_hasLocalEuler = true;
   Vec3 m_localScale{1, 1, 1};
   std::uint64_t m_version = 0;
+  bool m_watched = false;
 };
 
 }  // namespace engine

@@ -53,6 +53,7 @@ SceneObject& Scene::AddRoot(std::unique_ptr<SceneObject> root) {
   assert(root->m_parent == nullptr && root->m_scene == nullptr && "only a detached root can be added");
   SceneObject& added = *root;
   m_roots.push_back(std::move(root));
+  SceneObject::StructureChanged();
   added.SetSceneInTree(this);
   added.Entered(nullptr);
   return added;
@@ -66,6 +67,7 @@ void Scene::AddRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
            "only detached roots can be added");
     added.push_back(root.get());
     m_roots.push_back(std::move(root));
+    SceneObject::StructureChanged();
     added.back()->SetSceneInTree(this);
     if (m_unloading) m_world.MarkDestroying(*added.back());
   }
@@ -89,6 +91,7 @@ World::~World() {
     DestroyNow(*(*it)->m_roots.back());
   }
   m_scenes.clear();
+  SceneObject::StructureChanged();
   m_systems.clear();
   while (!m_ownedSystems.empty()) m_ownedSystems.pop_back();
   m_routines.reset();
@@ -101,6 +104,7 @@ World* World::Current() {
 
 Scene& World::CreateScene(std::string name) {
   m_scenes.push_back(std::make_unique<Scene>(*this, std::move(name)));
+  SceneObject::StructureChanged();
   return *m_scenes.back();
 }
 

@@ -190,6 +190,7 @@ void World::RunStarts() {
 
 void World::MarkDestroying(SceneObject& object) {
   object.m_destroying = true;
+  SceneObject::StructureChanged();
   for (const auto& c : object.m_components) MarkDestroying(*c);
   for (const auto& child : object.m_children) {
     if (!child->m_destroying) MarkDestroying(*child);
@@ -199,6 +200,7 @@ void World::MarkDestroying(SceneObject& object) {
 void World::MarkDestroying(Component& c) {
   if (c.m_destroying) return;
   c.m_destroying = true;
+  SceneObject::StructureChanged();
   UnqueueStart(c);
   Unlist(c);
   m_routines->StopAll(c);
@@ -255,6 +257,7 @@ void World::DestroyNow(Component& c) {
   auto it = std::find_if(list.begin(), list.end(), [&c](const auto& p) { return p.get() == &c; });
   assert(it != list.end());
   list.erase(it);
+  SceneObject::StructureChanged();
 }
 
 void World::FinishFrame() {
@@ -274,6 +277,7 @@ void World::FinishFrame() {
       Scene* scene = r.pendingUnloads[i];
       while (!scene->m_roots.empty()) DestroyNow(*scene->m_roots.back());
       std::erase_if(m_scenes, [scene](const auto& s) { return s.get() == scene; });
+      SceneObject::StructureChanged();
     }
     r.pendingUnloads.clear();
   }

@@ -98,13 +98,19 @@ void Canvas::PlaceOnScreen(RectTransform& rect) {
   const Vec2 screen{static_cast<float>(Input::ScreenWidth()), static_cast<float>(Input::ScreenHeight())};
   const float scale = ScaleFactor();
   const Vec2 size = screen / scale;
-  rect.m_anchorMin = {0.0f, 0.0f};
-  rect.m_anchorMax = {0.0f, 0.0f};
-  rect.m_sizeDelta = size;
+  if (!(rect.m_anchorMin == Vec2{0.0f, 0.0f}) || !(rect.m_anchorMax == Vec2{0.0f, 0.0f}) ||
+      !(rect.m_sizeDelta == size)) {
+    rect.m_anchorMin = {0.0f, 0.0f};
+    rect.m_anchorMax = {0.0f, 0.0f};
+    rect.m_sizeDelta = size;
+    uistate::LayoutChanged();
+  }
   rect.m_anchoredPosition = {rect.m_pivot.x * size.x, rect.m_pivot.y * size.y};
 
   Transform& t = GetTransform();
   const SceneObject* parent = Owner().Parent();
+  // Where it goes depends on the objects above it too: the layout must hear of their changes.
+  for (SceneObject* up = Owner().Parent(); up != nullptr; up = up->Parent()) up->GetTransform().Watch();
   const Vec3 parentScale = parent != nullptr ? parent->GetTransform().LossyScale() : Vec3::One();
   if (parentScale.x == 0.0f || parentScale.y == 0.0f) return;  // nothing can place it there
   const Vec3 world{rect.m_pivot.x * screen.x, rect.m_pivot.y * screen.y, t.Position().z};
@@ -141,6 +147,12 @@ void Canvas::SortingCanvasesInDrawOrder(std::vector<Canvas*>& out) {
 }
 
 void Canvas::UpdateAllLayouts() {
+  // A pass changes nothing while no rectangle's inputs, no laid-out Transform (they are all
+  // watched, with the objects above root canvases) and no tree changed since the last one.
+  static std::uint64_t s_generation = 0;  // main thread only
+  static std::uint64_t s_watched = 0;
+  const std::uint64_t generation = uistate::LayoutGeneration();
+  if (generation == s_generation && Transform::WatchedChange() == s_watched) return;
   static std::vector<RectTransform*> roots;
   roots.clear();
   for (Canvas* canvas : EnabledCanvases()) {
@@ -148,9 +160,13 @@ void Canvas::UpdateAllLayouts() {
     if (RectTransform* rect = canvas->Owner().GetComponent<RectTransform>()) roots.push_back(rect);
   }
   for (RectTransform* rect : roots) rect->UpdateLayout();
+  // Read after the pass: its own moves of the Transforms are not changes to come back for.
+  s_generation = uistate::LayoutGeneration();
+  s_watched = Transform::WatchedChange();
 }
 
 void Canvas::Reflect(FieldVisitor& v) {
+  uistate::DrawOrderChanged();  // a load writes the fields behind the setters' backs
   Field(v, "sortingOrder", m_sortingOrder);
   Field(v, "overrideSorting", m_overrideSorting);
   Field(v, "renderMode", m_renderMode);

@@ -19,6 +19,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -31,9 +32,15 @@ class Canvas final : public Component {
   Canvas() = default;
 
   int SortingOrder() const { return m_sortingOrder; }
-  void SetSortingOrder(int order) { m_sortingOrder = order; }
+  void SetSortingOrder(int order) {
+    m_sortingOrder = order;
+    uistate::DrawOrderChanged();
+  }
   bool OverrideSorting() const { return m_overrideSorting; }
-  void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+  void SetOverrideSorting(bool value) {
+    m_overrideSorting = value;
+    uistate::DrawOrderChanged();
+  }
   CanvasRenderMode RenderMode() const { return m_renderMode; }
 
   // No enabled canvas on an active ancestor.

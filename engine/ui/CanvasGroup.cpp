@@ -27,6 +27,7 @@ CanvasGroup::State CanvasGroup::Combined(const SceneObject& object) {
 }
 
 void CanvasGroup::Reflect(FieldVisitor& v) {
+  uistate::DrawOrderChanged();  // a load writes the fields behind the setters' backs
   Field(v, "alpha", m_alpha);
   Field(v, "interactable", m_interactable);
   Field(v, "blocksRaycasts", m_blocksRaycasts);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -17,13 +18,25 @@ class CanvasGroup final : public Component {
 
   // 0..1 (clamped; a value that is not a number counts as 0).
   float Alpha() const { return m_alpha; }
-  void SetAlpha(float alpha) { m_alpha = alpha != alpha ? 0.0f : math::Clamp01(alpha); }  // NaN: 0
+  void SetAlpha(float alpha) {
+    m_alpha = alpha != alpha ? 0.0f : math::Clamp01(alpha);  // NaN: 0
+    uistate::DrawOrderChanged();
+  }
   bool Interactable() const { return m_interactable; }
-  void SetInteractable(bool value) { m_interactable = value; }
+  void SetInteractable(bool value) {
+    m_interactable = value;
+    uistate::DrawOrderChanged();
+  }
   bool BlocksRaycasts() const { return m_blocksRaycasts; }
-  void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
+  void SetBlocksRaycasts(bool value) {
+    m_blocksRaycasts = value;
+    uistate::DrawOrderChanged();
+  }
   bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
-  void SetIgnoreParentGroups(bool value) { m_ignoreParentGroups = value; }
+  void SetIgnoreParentGroups(bool value) {
+    m_ignoreParentGroups = value;
+    uistate::DrawOrderChanged();
+  }
 
   // The combined effect of the groups on `object` and above it.
   struct State {

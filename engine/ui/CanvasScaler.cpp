@@ -29,6 +29,7 @@ float CanvasScaler::ScaleFactorFor(Vec2 screenSize) const {
 }
 
 void CanvasScaler::Reflect(FieldVisitor& v) {
+  uistate::LayoutChanged();  // a load writes the fields behind the setters' backs
   Field(v, "uiScaleMode", m_mode);
   Field(v, "referenceResolution", m_referenceResolution);
   Field(v, "matchWidthOrHeight", m_match);

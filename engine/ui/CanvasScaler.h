@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -17,16 +18,28 @@ class CanvasScaler final : public Component {
   CanvasScaler() = default;
 
   ScaleMode Mode() const { return m_mode; }
-  void SetMode(ScaleMode mode) { m_mode = mode; }
+  void SetMode(ScaleMode mode) {
+    m_mode = mode;
+    uistate::LayoutChanged();
+  }
   // Reference resolution, pixels; components below 1 are taken as 1.
   Vec2 ReferenceResolution() const { return m_referenceResolution; }
-  void SetReferenceResolution(Vec2 resolution) { m_referenceResolution = resolution; }
+  void SetReferenceResolution(Vec2 resolution) {
+    m_referenceResolution = resolution;
+    uistate::LayoutChanged();
+  }
   // 0 fits the width, 1 the height; clamped to [0, 1].
   float MatchWidthOrHeight() const { return m_match; }
-  void SetMatchWidthOrHeight(float match) { m_match = math::Clamp01(match); }
+  void SetMatchWidthOrHeight(float match) {
+    m_match = math::Clamp01(match);
+    uistate::LayoutChanged();
+  }
   // Factor for the constant pixel size mode; values ≤ 0 are taken as 1.
   float ConstantScaleFactor() const { return m_constantScale; }
-  void SetConstantScaleFactor(float factor) { m_constantScale = factor; }
+  void SetConstantScaleFactor(float factor) {
+    m_constantScale = factor;
+    uistate::LayoutChanged();
+  }
 
   // Screen pixels per canvas unit for a screen of this size (pixels); always > 0.
   float ScaleFactorFor(Vec2 screenSize) const;

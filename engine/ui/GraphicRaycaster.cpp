@@ -11,32 +11,24 @@ bool Hittable(const UiDrawItem& item, Vec2 screenPoint) {
          item.graphic->RaycastTarget() && item.graphic->HitTest(screenPoint);
 }
 
-std::vector<UiDrawItem>& Scratch() {
-  static std::vector<UiDrawItem> items;  // main thread only
-  return items;
-}
-
 }  // namespace
 
 void GraphicRaycaster::Raycast(Vec2 screenPoint, std::vector<Graphic*>& hits) {
-  std::vector<UiDrawItem>& items = Scratch();
-  CollectUiDrawList(items);
+  const std::vector<UiDrawItem>& items = CurrentUiDrawList();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (it->raycaster == this && Hittable(*it, screenPoint)) hits.push_back(it->graphic);
   }
 }
 
 void GraphicRaycaster::RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits) {
-  std::vector<UiDrawItem>& items = Scratch();
-  CollectUiDrawList(items);
+  const std::vector<UiDrawItem>& items = CurrentUiDrawList();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (Hittable(*it, screenPoint)) hits.push_back(it->graphic);
   }
 }
 
 Graphic* GraphicRaycaster::RaycastTopmost(Vec2 screenPoint) {
-  std::vector<UiDrawItem>& items = Scratch();
-  CollectUiDrawList(items);
+  const std::vector<UiDrawItem>& items = CurrentUiDrawList();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (Hittable(*it, screenPoint)) return it->graphic;
   }

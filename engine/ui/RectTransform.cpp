@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 namespace {
@@ -36,18 +37,21 @@ void UiRect::Reflect(FieldVisitor& v) {
 void RectTransform::SetAnchorMin(Vec2 anchor) {
   AbsorbTransform();
   m_anchorMin = anchor;
+  uistate::LayoutChanged();
   SyncChain();
 }
 
 void RectTransform::SetAnchorMax(Vec2 anchor) {
   AbsorbTransform();
   m_anchorMax = anchor;
+  uistate::LayoutChanged();
   SyncChain();
 }
 
 void RectTransform::SetPivot(Vec2 pivot) {
   AbsorbTransform();
   m_pivot = pivot;
+  uistate::LayoutChanged();
   SyncChain();
 }
 
@@ -82,6 +86,7 @@ void RectTransform::SetAnchoredPosition3D(Vec3 position) {
 void RectTransform::SetSizeDelta(Vec2 sizeDelta) {
   AbsorbTransform();
   m_sizeDelta = sizeDelta;
+  uistate::LayoutChanged();
   SyncChain();
 }
 
@@ -106,6 +111,10 @@ UiRect RectTransform::ParentRect() const {
 }
 
 Vec2 RectTransform::Size() const {
+  return Rect().Size();
+}
+
+Vec2 RectTransform::ComputeSize() const {
   if (Canvas* canvas = RootCanvasOn(Owner())) return ScreenSize() / canvas->ScaleFactor();
   const UiRect parent = ParentRect();
   return {parent.width * (m_anchorMax.x - m_anchorMin.x) + m_sizeDelta.x,
@@ -113,8 +122,14 @@ Vec2 RectTransform::Size() const {
 }
 
 UiRect RectTransform::Rect() const {
-  const Vec2 size = Size();
-  return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+  // Every widget's layout and paint asks for its own rectangle and its parent's, several times
+  // a frame, and the answer changes only with what the generation counts.
+  const std::uint64_t generation = uistate::LayoutGeneration();
+  if (generation == m_rectGeneration) return m_rect;
+  const Vec2 size = ComputeSize();
+  m_rect = {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+  m_rectGeneration = generation;
+  return m_rect;
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -142,6 +157,7 @@ void RectTransform::AbsorbTransform() {
 
 void RectTransform::ApplyToTransform() {
   Transform& t = GetTransform();
+  t.Watch();  // a move made elsewhere must bring the next layout pass here
   if (Canvas* canvas = RootCanvasOn(Owner())) {
     canvas->PlaceOnScreen(*this);
   } else {
@@ -158,20 +174,40 @@ void RectTransform::ApplyToTransform() {
 }
 
 namespace {
-void LayoutBelow(const SceneObject& object) {
-  for (const auto& child : object.Children()) {
-    if (RectTransform* rect = child->GetComponent<RectTransform>()) {
-      rect->UpdateLayout();
-    } else {
-      LayoutBelow(*child);
-    }
-  }
+std::uint64_t ChainAbove(const SceneObject& object) {
+  return object.Parent() != nullptr ? object.Parent()->GetTransform().ChainVersion() : 0;
 }
 }  // namespace
 
 void RectTransform::UpdateLayout() {
-  ApplyToTransform();
-  LayoutBelow(Owner());
+  LayoutPass(uistate::LayoutGeneration());
+}
+
+void RectTransform::LayoutPass(std::uint64_t generation) {
+  // Its layout reads its own Transform (a move to absorb), its parent and the rectangles'
+  // inputs, which the generation counts; a root canvas reads the objects above it as well.
+  const bool upToDate = m_synced && generation == m_laidOutGeneration &&
+                        GetTransform().Version() == m_syncedVersion &&
+                        (!m_laidOutAsRoot || ChainAbove(Owner()) == m_laidOutAbove);
+  if (!upToDate) {
+    ApplyToTransform();
+    m_laidOutAsRoot = RootCanvasOn(Owner()) != nullptr;
+    m_laidOutAbove = m_laidOutAsRoot ? ChainAbove(Owner()) : 0;
+    // Placing a root canvas may itself change what the generation counts (its rectangle).
+    m_laidOutGeneration = uistate::LayoutGeneration();
+  }
+  struct Below {
+    static void Visit(const SceneObject& object, std::uint64_t g) {
+      for (const auto& child : object.Children()) {
+        if (RectTransform* rect = child->GetComponent<RectTransform>()) {
+          rect->LayoutPass(g);
+        } else {
+          Visit(*child, g);
+        }
+      }
+    }
+  };
+  Below::Visit(Owner(), uistate::LayoutGeneration());
 }
 
 void RectTransform::SyncChain() {
@@ -232,7 +268,8 @@ bool RectTransform::ScreenToLocal(Vec2 screenPoint, Vec2& localPoint) {
 }
 
 void RectTransform::Reflect(FieldVisitor& v) {
-  AbsorbTransform();  // a copy must start where this rectangle is now
+  AbsorbTransform();         // a copy must start where this rectangle is now
+  uistate::LayoutChanged();  // a load writes the fields behind the setters' backs
   Field(v, "anchorMin", m_anchorMin);
   Field(v, "anchorMax", m_anchorMax);
   Field(v, "pivot", m_pivot);

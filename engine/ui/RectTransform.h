@@ -67,7 +67,8 @@ class RectTransform final : public Component {
   // Keeps the anchors and sets sizeDelta so that the size along x (axis 0) or y (1) is `size`.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
-  // The rectangle in the object's own space: the pivot at (0, 0), canvas units.
+  // The rectangle in the object's own space: the pivot at (0, 0), canvas units. Kept until
+  // something a rectangle depends on changes (see UiState.h).
   UiRect Rect() const;
   // The laid-out size (Rect().Size()).
   Vec2 Size() const;
@@ -83,7 +84,8 @@ class RectTransform final : public Component {
   bool ScreenToLocal(Vec2 screenPoint, Vec2& localPoint);
 
   // Writes the Transform's local x and y from the layout for this object, then for every
-  // descendant with a rectangle transform, parents first.
+  // descendant with a rectangle transform, parents first. A rectangle whose Transform, parent
+  // and layout inputs are as they were at its last layout is passed over.
   void UpdateLayout();
 
   // The rectangle of the object's parent in the parent's own space (see the header comment).
@@ -101,6 +103,9 @@ class RectTransform final : public Component {
   void SyncChain();
   // Where the pivot goes for a zero anchored position, in the parent's space.
   Vec2 AnchorReference() const;
+  Vec2 ComputeSize() const;
+  // The layout pass over this rectangle and those below, for layout generation `generation`.
+  void LayoutPass(std::uint64_t generation);
 
   Vec2 m_anchorMin{0.5f, 0.5f};
   Vec2 m_anchorMax{0.5f, 0.5f};
@@ -114,6 +119,15 @@ class RectTransform final : public Component {
   std::uint64_t m_syncedVersion = 0;
   Vec2 m_syncedReference{0.0f, 0.0f};
   HandleBase m_syncedParent;
+
+  // The layout generation and, for a root canvas, the chain version of the objects above it,
+  // at the last layout of this rectangle.
+  std::uint64_t m_laidOutGeneration = 0;
+  std::uint64_t m_laidOutAbove = 0;
+  bool m_laidOutAsRoot = false;
+  // The kept rectangle and the layout generation it was worked out in (0: never).
+  mutable UiRect m_rect;
+  mutable std::uint64_t m_rectGeneration = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 namespace {
@@ -77,6 +78,17 @@ void CollectUiDrawList(std::vector<UiDrawItem>& out) {
     }
     Visit(canvas->Owner(), context, out);
   }
+}
+
+const std::vector<UiDrawItem>& CurrentUiDrawList() {
+  static std::vector<UiDrawItem> items;  // main thread only
+  static std::uint64_t collectedFor = 0;
+  const std::uint64_t generation = uistate::DrawOrderGeneration();
+  if (generation != collectedFor) {
+    CollectUiDrawList(items);
+    collectedFor = generation;
+  }
+  return items;
 }
 
 }  // namespace engine

@@ -21,5 +21,8 @@ struct UiDrawItem {
 
 // Replaces `out` with the graphics of every active sorting canvas, back to front.
 void CollectUiDrawList(std::vector<UiDrawItem>& out);
+// The same list, kept and collected again only when the scenes' structure, a canvas's sorting or
+// a canvas group changed (uistate::DrawOrderGeneration). Valid until the next call.
+const std::vector<UiDrawItem>& CurrentUiDrawList();
 
 }  // namespace engine

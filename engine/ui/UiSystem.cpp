@@ -78,9 +78,7 @@ void UiSystem::DrawOverlay(Draw2D& draw) {
 
 void UiSystem::Paint(UiPainter& painter) {
   Canvas::UpdateAllLayouts();
-  static std::vector<UiDrawItem> items;  // main thread only
-  CollectUiDrawList(items);
-  for (const UiDrawItem& item : items) {
+  for (const UiDrawItem& item : CurrentUiDrawList()) {
     if (item.alpha > 0.0f) item.graphic->Paint(painter, item.alpha);
   }
 }

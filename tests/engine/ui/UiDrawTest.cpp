@@ -352,6 +352,77 @@ TEST_F(UiDrawTest, ASortingOrderChangeShowsInTheNextFrame) {
   EXPECT_TRUE(IsRed(At(Frame(), 270, 480))) << "the canvases kept their old order";
 }
 
+// The interface keeps its layout, rectangles and draw list while nothing changes; each change
+// to the trees, the rectangles' inputs or a widget's own Transform shows in the very next frame.
+TEST_F(UiDrawTest, AKeptInterfaceShowsEveryChangeOfItsTreesInTheNextFrame) {
+  SceneObject& canvas = MakeCanvas("Canvas", 0);
+  SceneObject& left = MakeRect(canvas, "Left", {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, 0}, {200, 200});
+  SceneObject& right = MakeRect(canvas, "Right", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 0}, {200, 200});
+  // Stretched over its holder: it follows the holder's size.
+  auto& image = MakeRect(left, "Box", {0, 0}, {1, 1}, {0, 0}, {0, 0}).AddComponent<UiImage>();
+  image.SetColor({1, 0, 0, 1});
+  auto& group = left.AddComponent<engine::CanvasGroup>();
+  SceneObject* added = nullptr;
+  // Canvas units (x, y) from the centre, on the 540 × 960 frame at half the reference size.
+  const auto pixel = [](float x, float y) {
+    return std::pair{270 + static_cast<int>(x / 2), 480 - static_cast<int>(y / 2)};
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::pair<int, int> at;
+    std::function<bool(Rgba)> is;
+  };
+  const Step steps[] = {
+      {"nothing yet", [] {}, pixel(-300, 0), IsRed},
+      {"the widget's own Transform moved (a tween)",
+       [&] {
+         image.GetTransform().SetLocalPosition({0, 300, 0});
+       },
+       pixel(-300, 300), IsRed},
+      {"and it left its old place", [] {}, pixel(-300, 0), IsBackground},
+      {"its holder grew",
+       [&] {
+         left.GetComponent<engine::RectTransform>()->SetSizeDelta({600, 200});
+       },
+       pixel(-100, 300), IsRed},
+      {"it moved to another holder", [&] { image.Owner().SetParent(&right, false); }, pixel(300, 300), IsRed},
+      {"a new widget",
+       [&] {
+         added = &MakeImage(left, "New", {0, 0}, {100, 100}, {0, 1, 0, 1}).Owner();
+       },
+       pixel(-300, 0), IsGreen},
+      {"its group faded out", [&] { group.SetAlpha(0); }, pixel(-300, 0), IsBackground},
+      {"and in", [&] { group.SetAlpha(1); }, pixel(-300, 0), IsGreen},
+      {"the new widget destroyed",
+       [&] {
+         world->Destroy(*added);
+         world->RunFrame(0.0f);  // destruction runs at the end of the frame
+       },
+       pixel(-300, 0), IsBackground},
+      {"the canvas disabled", [&] { canvas.GetComponent<engine::Canvas>()->SetEnabled(false); },
+       pixel(300, 300), IsBackground},
+      {"and enabled", [&] { canvas.GetComponent<engine::Canvas>()->SetEnabled(true); }, pixel(300, 300),
+       IsRed},
+      // A reference twice as tall halves every canvas unit on this screen (matching the height).
+      {"the scaler's reference",
+       [&] {
+         auto& scaler = *canvas.GetComponent<engine::CanvasScaler>();
+         scaler.SetMatchWidthOrHeight(1);
+         scaler.SetReferenceResolution({1080, 3840});
+       },
+       {270 + 150 / 2, 480 - 300 / 4},
+       IsRed},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const Image frame = Frame();
+    const Rgba seen = At(frame, step.at.first, step.at.second);
+    EXPECT_TRUE(step.is(seen)) << step.what << ", at (" << step.at.first << ", " << step.at.second
+                               << "): " << Describe(seen);
+  }
+}
+
 // A warm interface of images and texts: drawing it again makes no allocation of our own.
 TEST_F(UiDrawTest, WarmFramesOfAnInterfaceAllocateNothing) {
   SceneObject& canvas = MakeCanvas("Canvas", 0);
