@@ -167,9 +167,9 @@ Renderer::Impl::Impl(Renderer& renderer) : owner(renderer) {
   defaultFramebuffer = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
   batched.reserve(1024);
-  uploadedStamp.reserve(1024);
+  slotOf.reserve(1024);
   draws.reserve(1024);
-  lastUnsorted.reserve(1024);
+  kept.reserve(1024);
   sorted.reserve(1024);
 }
 
@@ -306,40 +306,23 @@ void Renderer::Impl::SetLighting(const Camera& camera) {
   glUniform1i(mesh.texture, 0);
 }
 
-void Renderer::Impl::UpdateBatches() {
-  const auto sameKey = [](const MeshDraw& a, const MeshDraw& b) {
-    return a.renderer == b.renderer && a.meshId == b.meshId && a.mesh == b.mesh && a.texture == b.texture;
-  };
-  const std::size_t count = draws.size();
-  bool changed = !instancesUploaded;
-  if (count != lastUnsorted.size() ||
-      !std::equal(draws.begin(), draws.end(), lastUnsorted.begin(), sameKey)) {
-    lastUnsorted = draws;
-    sorted = draws;
-    std::sort(sorted.begin(), sorted.end(), [](const MeshDraw& a, const MeshDraw& b) {
-      if (a.meshId != b.meshId) return a.meshId < b.meshId;
-      return std::less<const Texture*>{}(a.texture, b.texture);
-    });
-    batched.resize(count);
-    uploadedStamp.assign(count, 0);
-  }
-  // The same renderers in the same order: each batch slot still belongs to the renderer it held,
-  // and only a slot whose renderer's instance data changed since is written again.
+void Renderer::Impl::Rebatch() {
+  kept = draws;
+  sorted = draws;
+  std::sort(sorted.begin(), sorted.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
+    return std::less<const Texture*>{}(a.texture, b.texture);
+  });
+  const std::size_t count = sorted.size();
+  batched.resize(count);
+  slotOf.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const MeshDraw& now = draws[sorted[i].instance];
-    if (now.stamp == uploadedStamp[i]) continue;
-    CopyInstance(now.renderer->DrawCache(), batched[i]);
-    uploadedStamp[i] = now.stamp;
-    changed = true;
+    slotOf[sorted[i].instance] = static_cast<std::uint32_t>(i);
+    CopyInstance(sorted[i].renderer->DrawCache(), batched[i]);
   }
-  // Unchanged instances are in the buffer already: nothing else writes it.
-  if (!changed) return;
-  Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, batched.data(), count * sizeof(MeshInstance));
-  instancesUploaded = true;
 }
 
 void Renderer::Impl::DrawMeshes(RenderStats& frame) {
-  draws.clear();
   // The culling answers kept by the renderers hold while the view does.
   if (viewStamp == 0 || std::memcmp(viewProj.m, culledViewProj.m, sizeof viewProj.m) != 0) {
     culledViewProj = viewProj;
@@ -358,6 +341,13 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
     if (length > 0)
       for (float& v : planes[p]) v /= length;
   }
+  const Texture* white = &Texture::White();
+  // While the renderers match the kept draws one for one, only changed instances are written
+  // into their batch slots; at the first difference the frame's draws are collected and sorted.
+  bool same = true;
+  bool changed = !instancesUploaded;
+  std::size_t count = 0;
+  draws.clear();
   for (const MeshRenderer* renderer : MeshRenderer::Enabled()) {
     const Mesh* m = renderer->GetMesh();
     if (m == nullptr || renderer->Materials().empty()) continue;
@@ -378,15 +368,41 @@ void Renderer::Impl::DrawMeshes(RenderStats& frame) {
       ++frame.culled;
       continue;
     }
-    const Texture* texture = material.texture.empty() ? &Texture::White() : material.GetTexture();
-    if (texture == nullptr) texture = &Texture::White();  // a missing file draws untextured
-    draws.push_back(
-        {m->Id(), m, texture, static_cast<std::uint32_t>(draws.size()), renderer, cache.instanceStamp});
+    const Texture* texture = material.texture.empty() ? white : material.GetTexture();
+    if (texture == nullptr) texture = white;  // a missing file draws untextured
+    if (same) {
+      if (count < kept.size() && kept[count].renderer == renderer && kept[count].mesh == m &&
+          kept[count].texture == texture) {
+        MeshDraw& draw = kept[count];
+        if (draw.stamp != cache.instanceStamp) {
+          CopyInstance(cache, batched[slotOf[count]]);
+          draw.stamp = cache.instanceStamp;
+          changed = true;
+        }
+        ++count;
+        continue;
+      }
+      same = false;
+      draws.assign(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    draws.push_back({m->Id(), m, texture, static_cast<std::uint32_t>(count), renderer, cache.instanceStamp});
+    ++count;
   }
-  frame.meshRenderers = static_cast<int>(draws.size());
-  if (draws.empty()) return;
-  UpdateBatches();
-  const std::size_t count = sorted.size();
+  if (same && count != kept.size()) {
+    same = false;
+    draws.assign(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+  if (!same) {
+    Rebatch();
+    changed = true;
+  }
+  frame.meshRenderers = static_cast<int>(count);
+  if (count == 0) return;
+  // Unchanged instances are in the buffer already: nothing else writes it.
+  if (changed) {
+    Stream(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, batched.data(), count * sizeof(MeshInstance));
+    instancesUploaded = true;
+  }
 
   glActiveTexture(GL_TEXTURE0);
   std::size_t first = 0;

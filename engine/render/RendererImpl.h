@@ -40,9 +40,9 @@ struct MeshDraw {
   std::uint64_t meshId;  // the mesh's Id(), kept here so that sorting reads no mesh
   const Mesh* mesh;
   const Texture* texture;
-  std::uint32_t instance;  // its place in the frame's unsorted list
-  const MeshRenderer* renderer;
-  std::uint64_t stamp;  // the renderer's instance data as it stands (MeshDrawCache::instanceStamp)
+  std::uint32_t instance;        // its place in the frame's unsorted list
+  const MeshRenderer* renderer;  // compared only: a kept draw's renderer may be gone since
+  std::uint64_t stamp;           // the instance data in its batch slot (MeshDrawCache::instanceStamp)
 };
 
 // The uniforms of the lit mesh program.
@@ -59,10 +59,9 @@ struct Renderer::Impl {
   void EnsureTargets(int screenWidth, int screenHeight, int targetWidth, int targetHeight, int samples);
   MeshGpu& GpuFor(const Mesh& mesh);
   void DrawMeshes(RenderStats& stats);
-  // Brings `sorted`, `batched` and the instance buffer up to this frame's `draws`: sorted by
-  // mesh, then texture, so that each batch is one run. The same renderers with the same meshes
-  // and textures keep last frame's order, and only the instances that changed are written.
-  void UpdateBatches();
+  // Sorts this frame's `draws` by mesh, then texture, so that each batch is one run, and fills
+  // every batch slot; they become the kept draws.
+  void Rebatch();
   void DrawParticles(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
   void DrawLabels(RenderStats& stats, Vec3 cameraRight, Vec3 cameraUp);
   void PostRender(Camera& camera);
@@ -96,14 +95,15 @@ struct Renderer::Impl {
   bool defaultFramebuffer = false;  // the window has a framebuffer to show the frame on
 
   std::unordered_map<std::uint64_t, MeshGpu> meshes;
-  std::vector<MeshDraw> draws;  // this frame's, in the order the renderers were found
-  // The last sorted frame's draws before and after sorting: a scene whose renderers stay put
-  // finds the same renderers, meshes and textures in the same order, and reuses that order.
-  std::vector<MeshDraw> lastUnsorted;
+  // The kept draws, in the order the renderers were found when they were last sorted, and
+  // sorted: a frame that finds the same renderers with the same meshes and textures in the same
+  // order reuses the batches and writes only the instances that changed.
+  std::vector<MeshDraw> kept;
   std::vector<MeshDraw> sorted;
-  std::vector<MeshInstance> batched;         // in batch order, as uploaded
-  std::vector<std::uint64_t> uploadedStamp;  // per batch slot, the instance data it holds (0: none)
-  bool instancesUploaded = false;            // the instance buffer holds `batched`
+  std::vector<std::uint32_t> slotOf;  // per kept draw, its batch slot
+  std::vector<MeshInstance> batched;  // in batch order, as uploaded
+  bool instancesUploaded = false;     // the instance buffer holds `batched`
+  std::vector<MeshDraw> draws;        // a frame's draws when they differ from the kept ones
   std::vector<WorldVertex> worldText;
 
   Mat4 viewProj;
