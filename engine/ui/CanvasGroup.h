@@ -20,7 +20,7 @@ class CanvasGroup final : public Component {
   float Alpha() const { return m_alpha; }
   void SetAlpha(float alpha) {
     m_alpha = alpha != alpha ? 0.0f : math::Clamp01(alpha);  // NaN: 0
-    uistate::DrawOrderChanged();
+    uistate::GroupAlphaChanged();
   }
   bool Interactable() const { return m_interactable; }
   void SetInteractable(bool value) {

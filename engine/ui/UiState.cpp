@@ -9,6 +9,7 @@ namespace {
 // Main thread only, as the interface is.
 std::uint64_t s_layoutChanges = 0;
 std::uint64_t s_drawOrderChanges = 0;
+std::uint64_t s_groupAlphaChanges = 0;
 
 // A generation is a number that moves on whenever one of its inputs differs from the last time
 // it was asked for.
@@ -30,6 +31,14 @@ void LayoutChanged() {
 
 void DrawOrderChanged() {
   ++s_drawOrderChanges;
+}
+
+void GroupAlphaChanged() {
+  ++s_groupAlphaChanges;
+}
+
+std::uint64_t GroupAlphaGeneration() {
+  return s_groupAlphaChanges;
 }
 
 std::uint64_t LayoutGeneration() {

@@ -394,6 +394,17 @@ TEST_F(UiDrawTest, AKeptInterfaceShowsEveryChangeOfItsTreesInTheNextFrame) {
        pixel(-300, 0), IsGreen},
       {"its group faded out", [&] { group.SetAlpha(0); }, pixel(-300, 0), IsBackground},
       {"and in", [&] { group.SetAlpha(1); }, pixel(-300, 0), IsGreen},
+      {"groups on the canvas and on a holder that ignores the groups above it",
+       [&] {
+         canvas.AddComponent<engine::CanvasGroup>();
+         right.AddComponent<engine::CanvasGroup>().SetIgnoreParentGroups(true);
+       },
+       pixel(300, 300), IsRed},
+      {"the canvas faded out: the holder that ignores it stays",
+       [&] { canvas.GetComponent<engine::CanvasGroup>()->SetAlpha(0); }, pixel(300, 300), IsRed},
+      {"and the rest went with the canvas", [] {}, pixel(-300, 0), IsBackground},
+      {"the canvas faded in", [&] { canvas.GetComponent<engine::CanvasGroup>()->SetAlpha(1); },
+       pixel(-300, 0), IsGreen},
       {"the new widget destroyed",
        [&] {
          world->Destroy(*added);
