@@ -50,6 +50,7 @@ SceneObject::~SceneObject() {
   // Children go before the components of their parents, as destruction hooks do.
   m_children.clear();
   m_components.clear();
+  StructureChanged();  // whatever was kept about this object must not be used again
 }
 
 namespace {
