@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -17,6 +18,30 @@ namespace engine {
 
 // Horizontal placement of a label about its object (the 2D text widgets have their own).
 enum class LabelAlignment : std::uint8_t { Left, Center, Right };
+
+// A vertex of a label's glyph quads in world space.
+struct LabelVertex {
+  Vec3 position;
+  Vec2 uv;
+  Color color;
+};
+
+// What the renderer keeps of a label between frames: its glyph quads in world space and what
+// they were built from, so that a label that neither moved nor changed is not laid out again.
+// Only the renderer reads and writes it.
+struct LabelDrawCache {
+  std::vector<LabelVertex> vertices;
+  bool valid = false;
+  std::uint64_t textVersion = 0;
+  std::uint64_t chain = 0;  // the transform's ChainVersion()
+  const void* font = nullptr;
+  unsigned atlasEpoch = 0;
+  Vec3 right{0, 0, 0};  // the directions it was laid out along (the camera's for a billboard)
+  Vec3 up{0, 0, 0};
+  float size = 0.0f;
+  Color color;
+  LabelAlignment alignment = LabelAlignment::Center;
+};
 
 class TextLabel : public Component {
  public:
@@ -39,6 +64,9 @@ class TextLabel : public Component {
   // owns them; the list only refers to them and is valid until the next change to any of them.
   static std::span<TextLabel* const> Active();
 
+  // The renderer's kept state for this label (see LabelDrawCache).
+  LabelDrawCache& DrawCache() const { return m_drawCache; }
+
   void Reflect(FieldVisitor& v) override;
   void OnEnabled() override;
   void OnDisabled() override;
@@ -50,6 +78,7 @@ class TextLabel : public Component {
   std::string m_text;
   std::uint64_t m_textVersion = 0;
   std::size_t m_activeIndex = SIZE_MAX;
+  mutable LabelDrawCache m_drawCache;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/visual/TextLabel.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -63,6 +65,63 @@ TEST_F(WorldTextTest, BillboardsTurnToTheCameraWhileOtherLabelsKeepTheirObjectsF
   EXPECT_LT(CountYellow(Frame(), minX, maxX), 20) << "an edge-on label is (almost) invisible";
   label.billboard = true;
   EXPECT_GT(CountYellow(Frame(), minX, maxX), 300);
+}
+
+// A label keeps its quads between frames; every change to what they are made from shows in the
+// very next frame.
+TEST_F(WorldTextTest, AKeptLabelShowsEachChangeInTheNextFrame) {
+  AddCamera();
+  engine::SceneObject& holder = scene.CreateObject("Holder");
+  engine::SceneObject& object = holder.CreateChild("Score");
+  object.GetTransform().SetPosition({0, 0, 5});
+  auto& label = object.AddComponent<engine::TextLabel>();
+  label.SetText("1");
+  label.color = engine::Color{1, 1, 0, 1};
+  int minX = 0, maxX = 0;
+  CountYellow(Frame(), minX, maxX);
+  CountYellow(Frame(), minX, maxX);  // kept from here on
+  int width = maxX - minX;
+  int left = minX;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<bool(int count, int minX, int maxX)> shows;
+  };
+  const Step steps[] = {
+      {"a longer text", [&] { label.SetText("1000"); },
+       [&](int, int lo, int hi) { return hi - lo > 2 * width; }},
+      {"a moved object",
+       [&] {
+         object.GetTransform().SetPosition({1, 0, 5});
+       },
+       [&](int, int lo, int) { return lo > left + 20; }},
+      {"a moved parent",
+       [&] {
+         holder.GetTransform().SetPosition({-2, 0, 0});
+       },
+       [&](int, int lo, int) { return lo < left - 20; }},
+      {"a bigger size", [&] { label.size = 2.0f; }, [&](int, int lo, int hi) { return hi - lo > 3 * width; }},
+      {"another colour",
+       [&] {
+         label.color = engine::Color{0, 1, 1, 1};
+       },
+       [](int n, int, int) { return n == 0; }},
+      {"the colour back",
+       [&] {
+         label.color = engine::Color{1, 1, 0, 1};
+       },
+       [](int n, int, int) { return n > 0; }},
+  };
+  for (const Step& step : steps) {
+    const int beforeMin = minX;
+    const int beforeMax = maxX;
+    step.change();
+    const int count = CountYellow(Frame(), minX, maxX);
+    EXPECT_TRUE(step.shows(count, minX, maxX))
+        << step.what << ": " << count << " pixels from " << minX << " to " << maxX << " (before " << beforeMin
+        << " to " << beforeMax << ")";
+    if (count > 0) left = minX;
+  }
 }
 
 }  // namespace
