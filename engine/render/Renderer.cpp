@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -324,7 +325,8 @@ void Renderer::Impl::Rebatch() {
 
 void Renderer::Impl::DrawMeshes(RenderStats& frame) {
   // The culling answers kept by the renderers hold while the view does.
-  if (viewStamp == 0 || std::memcmp(viewProj.m, culledViewProj.m, sizeof viewProj.m) != 0) {
+  if (viewStamp == 0 ||
+      !std::equal(std::begin(viewProj.m), std::end(viewProj.m), std::begin(culledViewProj.m))) {
     culledViewProj = viewProj;
     viewStamp = NextDrawStamp();
   }

@@ -60,6 +60,8 @@ class Canvas final : public Component {
   // Every active and enabled sorting canvas of the current world, in drawing order.
   static void SortingCanvasesInDrawOrder(std::vector<Canvas*>& out);
   // Lays out every active canvas tree (root canvases first place themselves on the screen).
+  // Passes over at once when no rectangle's inputs, laid-out Transform or tree changed since the
+  // last pass.
   static void UpdateAllLayouts();
 
   void Reflect(FieldVisitor& v) override;

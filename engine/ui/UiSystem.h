@@ -17,6 +17,7 @@ class UiPainter;
 // that) it lays out every canvas and dispatches the frame's pointer samples to the widgets; in the
 // renderer's overlay step (it registers itself as a canvas-layer overlay drawer while it lives)
 // it lays out again and draws every canvas in drawing order. The world does not own the system.
+// A layout pass or a draw list that nothing changed since is not worked out again (UiState.h).
 //
 // Dispatch of one press: the down goes to the topmost graphic under the pointer and bubbles to
 // the nearest handler of PointerDown above it; moves while held go as Drag to the nearest Drag
