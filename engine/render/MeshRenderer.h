@@ -11,11 +11,10 @@
 namespace engine {
 
 class Mesh;
-class Texture;
 
 // What the renderer keeps of a mesh renderer between frames, so that one that stays put costs a
-// few comparisons: the world matrix and bounding sphere of the transform chain they were built
-// for, and the colour, mesh and texture they were drawn with. Only the renderer reads and writes it.
+// few comparisons: the world matrix and bounding sphere, with the transform chain and mesh they
+// were built for, the colour, and the culling answer. Only the renderer reads and writes it.
 struct MeshDrawCache {
   bool valid = false;          // built at least once
   std::uint64_t chain = 0;     // the transform's ChainVersion() the pose was built for
