@@ -57,6 +57,30 @@ const OptionRule OptionTable[] = {
        o.inputScript = v;
        return std::string();
      }},
+    {"--record", "", "FILE", "a file name", "write the run's pointer events as a script that --input replays",
+     [](Options& o, const std::string& v) {
+       o.recordFile = v;
+       return std::string();
+     }},
+    {"--autoplay", "", "", "", "a driver plays: it taps the buttons and steers with the pointer",
+     [](Options& o, const std::string&) {
+       o.autoplay = true;
+       return std::string();
+     }},
+    {"--autoplay-skill", "", "S", "a skill from 0 to 1",
+     "the driver's skill: 1 reacts at once and aims true (the default), less is slower and less exact",
+     [](Options& o, const std::string& v) {
+       float s = 0;
+       if (!ParseNumber(v, s) || !(s >= 0.0f) || s > 1.0f)
+         return Refused("--autoplay-skill", "a skill from 0 to 1", v);
+       o.autoplaySkill = s;
+       return std::string();
+     }},
+    {"--autoplay-revive", "", "", "", "after a crash the driver takes the revive instead of restarting",
+     [](Options& o, const std::string&) {
+       o.autoplayRevive = true;
+       return std::string();
+     }},
     {"--screenshot-dir", "", "DIR", "a folder name", "write PNG frames into DIR (created when missing)",
      [](Options& o, const std::string& v) {
        o.screenshotDir = v;
@@ -177,6 +201,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const Options& o = result.options;
   if (o.screenshotDir.has_value() != o.screenshotEvery.has_value()) {
     result.error = "--screenshot-dir and --screenshot-every go together";
+  } else if (!o.autoplay && (o.autoplaySkill || o.autoplayRevive)) {
+    result.error =
+        std::string(o.autoplaySkill ? "--autoplay-skill" : "--autoplay-revive") + " needs --autoplay";
+  } else if (o.autoplay && o.inputScript) {
+    // Two sources of pointer events would fight over the one finger.
+    result.error = "--autoplay and --input do not go together";
   }
   return result;
 }

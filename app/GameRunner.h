@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/AutoPlayer.h"
+
 namespace Brindle {
 
 // Seconds a stand-in advertisement stays on in a window unless the settings say otherwise.
@@ -35,6 +37,12 @@ struct RunSettings {
   // whether it then reports success; its close button reports a failure at once.
   std::optional<float> adSeconds{};
   bool adSucceeds = true;
+  // The pointer events of the run are written here as an input script when it ends; empty for
+  // none. A recording that cannot be written ends the run with exit code 1 and says why.
+  std::string recordFile{};
+  // The autoplay driver plays the run (it produces the pointer events); never with a script.
+  bool autoplay = false;
+  AutoPlaySettings autoplaySettings{};
 };
 
 struct RunResult {

@@ -76,6 +76,8 @@ GameSession::~GameSession() {
   UseRenderer(nullptr);
   // The stand-in belongs to this run; a later session or test starts from the default one.
   Platform::UseBridge(nullptr);
+  m_input.SetFeed(nullptr);
+  m_input.SetRecorder(nullptr);
 }
 
 bool GameSession::Start() {
@@ -110,6 +112,14 @@ bool GameSession::Start() {
       m_exitCode = 1;
       return false;
     }
+  }
+  if (m_settings.autoplay) {
+    m_autoPlayer = std::make_unique<AutoPlayer>(m_world, m_settings.autoplaySettings);
+    m_input.SetFeed(m_autoPlayer.get());
+  }
+  if (!m_settings.recordFile.empty()) {
+    m_recorder = std::make_unique<engine::InputRecorder>();
+    m_input.SetRecorder(m_recorder.get());
   }
   return true;
 }
@@ -163,6 +173,13 @@ RunResult GameSession::Finish(std::int64_t framesRun) {
   // save what changed.
   appfw::FrameworkRegistry::Shutdown(appfw::ShutdownType::None);
   result.summary = Summary(framesRun);
+  if (m_recorder) {
+    std::string error;
+    if (!m_recorder->Write(m_settings.recordFile, error)) {
+      engine::Log::Error("brindle: " + error);
+      if (result.exitCode == 0) result.exitCode = 1;
+    }
+  }
   return result;
 }
 

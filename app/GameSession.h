@@ -54,10 +54,16 @@ class GameSession {
   // Ends the run after `framesRun` frames: the application's shutdown, then the summary.
   RunResult Finish(std::int64_t framesRun);
   int ExitCode() const { return m_exitCode; }
+  // The autoplay driver, when the run has one.
+  AutoPlayer* GetAutoPlayer() const { return m_autoPlayer.get(); }
+  // The recorder, when the run is recorded.
+  const engine::InputRecorder* Recorder() const { return m_recorder.get(); }
 
  private:
   RunSettings m_settings;
   engine::World m_world;
+  std::unique_ptr<AutoPlayer> m_autoPlayer;
+  std::unique_ptr<engine::InputRecorder> m_recorder;
   engine::InputSystem m_input;
   engine::UiSystem m_ui;
   engine::Renderer* m_renderer = nullptr;

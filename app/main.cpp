@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
   if (options.inputScript) run.inputScript = *options.inputScript;
   run.adSeconds = options.adDelay;
   run.adSucceeds = options.adSucceeds;
+  if (options.recordFile) run.recordFile = *options.recordFile;
+  run.autoplay = options.autoplay;
+  run.autoplaySettings.skill = options.autoplaySkill.value_or(1.0f);
+  run.autoplaySettings.revive = options.autoplayRevive;
+  run.autoplaySettings.seed = options.seed.value_or(engine::RandomStream::DefaultSeed);
 
   // Without --frames a headless run plays ten simulated seconds, so a plain headless command ends
   // on its own; a window plays until it is closed. A windowed run without a display falls back to

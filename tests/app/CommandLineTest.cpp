@@ -55,6 +55,13 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
       {{"--ad-delay", "nan"}, "not 'nan'"},
       {{"--ad-delay", "4000"}, "not '4000'"},
       {{"--ad-result", "maybe"}, "--ad-result needs ok or fail, not 'maybe'"},
+      {{"--autoplay", "--autoplay-skill", "1.5"}, "--autoplay-skill needs a skill from 0 to 1, not '1.5'"},
+      {{"--autoplay", "--autoplay-skill", "-0.1"}, "not '-0.1'"},
+      {{"--autoplay", "--autoplay-skill", "nan"}, "not 'nan'"},
+      {{"--autoplay-skill", "0.5"}, "--autoplay-skill needs --autoplay"},
+      {{"--autoplay-revive"}, "--autoplay-revive needs --autoplay"},
+      {{"--autoplay", "--input", "steer.json"}, "do not go together"},
+      {{"--record"}, "--record needs a value"},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseCommandLine(c.args);
@@ -64,9 +71,10 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
 }
 
 TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
-  const auto parsed = ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d",
-                                        "--assets-dir", "a", "--seed", "7", "--resource-mode", "package",
-                                        "--version", "-h", "--ad-delay", "2.5", "--ad-result", "fail"});
+  const auto parsed = ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d", "--assets-dir", "a",
+                                        "--seed", "7", "--resource-mode", "package", "--version", "-h", "--ad-delay",
+                                        "2.5", "--ad-result", "fail", "--autoplay", "--autoplay-skill", "0.25",
+                                        "--autoplay-revive", "--record", "run.json"});
   ASSERT_EQ(parsed.error, "");
   const Brindle::Options& o = parsed.options;
   EXPECT_EQ(o.frameSeconds, 0.5f);
@@ -81,6 +89,9 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
   EXPECT_FALSE(o.adSucceeds);
   EXPECT_FALSE(ParseCommandLine({}).options.adDelay.has_value()) << "unset, the window and headless choose";
   EXPECT_TRUE(ParseCommandLine({}).options.adSucceeds);
+  EXPECT_TRUE(o.autoplay && o.autoplayRevive);
+  EXPECT_EQ(o.autoplaySkill, 0.25f);
+  EXPECT_EQ(o.recordFile, "run.json");
   EXPECT_EQ(ParseCommandLine({"--frames", "-1"}).error, "--frames needs a whole number of frames, not '-1'")
       << "a negative number is a value, refused by its own rule";
 
@@ -88,7 +99,8 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
   for (const char* option :
        {"--headless", "--frames N", "--frame-time S", "--input FILE", "--screenshot-dir DIR",
         "--screenshot-every N", "--data-dir DIR", "--assets-dir DIR", "--seed N", "--resource-mode M",
-        "--ad-delay S", "--ad-result R", "--version", "--help"})
+        "--ad-delay S", "--ad-result R", "--version", "--help", "--record FILE", "--autoplay",
+         "--autoplay-skill S", "--autoplay-revive"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
