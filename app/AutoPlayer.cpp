@@ -24,6 +24,9 @@ namespace {
 constexpr float LookAhead = 45.0f;    // world units ahead the driver plans for
 constexpr float PlayerRadius = 0.6f;  // the sausage's trigger, sideways
 constexpr float PlayerHalfLength = 1.6f;
+constexpr float SlideSpeed = 12.0f;
+constexpr float HumanCatchMargin =
+    8.0f;  // world units  // sideways world units per second the driver counts on
 constexpr float WallClearance = 0.35f;  // kept between the sausage and a wall's edge
 constexpr float LaneStep = 0.1f;
 constexpr float SteerGain = 0.6f;  // drag offset per world unit still to go
@@ -88,12 +91,17 @@ float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft
   const float buffSeconds = settings ? settings->Game().RocketBuffTime : 0.0f;
   const int crazyCount = settings ? settings->Game().InvincibleNum : 1 << 20;
   const float speed = std::max(player.moveController.velocity.z, 1.0f);
+  const float fleeSpeed = settings ? settings->Game().SausageHumanRunSpeed : 0.0f;
   auto add = [&](const BaseEntity& entity) {
     const float value = TargetValue(entity.EntityType);
     if (value <= 0.0f || !Collides(entity)) return;
     const engine::Vec3 p = entity.GetTransform().Position();
-    const float distance = p.z - at.z;
-    if (distance > 0.5f && distance < LookAhead) targets.push_back({p.x, distance, value, entity.EntityType});
+    float distance = p.z - at.z;
+    if (distance <= 0.5f || distance >= LookAhead) return;
+    // A fleeing human is caught where the sausage overtakes it, further on than it is now.
+    const auto* human = dynamic_cast<const Entity_SausageHuman*>(&entity);
+    if (human != nullptr && human->IsRun()) distance *= speed / std::max(speed - fleeSpeed, 1.0f);
+    targets.push_back({p.x, distance, value, entity.EntityType});
   };
 
   if (const EntityManager* entities = EntityManager::Instance()) {
@@ -128,21 +136,26 @@ float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft
   const float high = bounds.y - LaneStep;
   const int carried = player.TargetNum();
   for (float x = low; x <= high + 1.0e-4f; x += LaneStep) {
-    float score = -0.4f * std::abs(x - at.x);
+    // Staying near the lane chosen before keeps two close choices from taking turns.
+    float score = -0.4f * std::abs(x - at.x) - 0.3f * std::abs(x - m_lastLane);
     // Crazy mode along this lane: from now (the current phase), from a rocket it takes (for the
     // phase's length), or for good from the human that makes enough carried.
     float crazyUntil = crazySecondsLeft > 0.0f ? (crazySecondsLeft - CrazyMargin) * speed : -1.0f;
     float crazyFrom = crazyUntil > 0.0f ? 0.0f : LastingCrazy;
     int caught = carried;
+    // What lies further than the sausage can slide in the time it takes to get there is out
+    // of this lane's reach.
+    const float slideReach = std::abs(x - at.x) / SlideSpeed * speed;
     for (const Target& target : targets) {
       const float miss = std::abs(x - target.x);
-      if (miss >= 1.0f) continue;
+      if (miss >= 1.0f || target.distance < slideReach) continue;
       score += target.value * (1.0f - miss) * (1.0f - 0.6f * target.distance / LookAhead);
       if (target.kind == EnumEntityObject::Rocket && crazyUntil < target.distance) {
         crazyFrom = std::min(crazyFrom, target.distance);
         crazyUntil = target.distance + (buffSeconds - CrazyMargin) * speed;
       } else if (target.kind == EnumEntityObject::SausageHuman && ++caught == crazyCount) {
-        crazyFrom = std::min(crazyFrom, target.distance + 2.0f);
+        // Counted on only well before a wall: a human caught late leaves no time to dodge.
+        crazyFrom = std::min(crazyFrom, target.distance + HumanCatchMargin);
         crazyUntil = LastingCrazy;
       }
     }
@@ -156,6 +169,13 @@ float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft
       // The nearer a wall, the more its lanes count: a wall further on can still be steered
       // around once the nearer one is passed.
       const float nearness = 1.0f + 4.0f * (1.0f - wall.distance / LookAhead);
+      // A lane on the far side of a wall that is reached (or still alongside) before the
+      // sausage could slide across is no way through: the slide would cross the wall.
+      const float reach = wall.halfWidth + PlayerRadius + WallClearance;
+      const bool clearNow = std::abs(at.x - wall.x) >= reach;
+      const bool crosses = clearNow && (x - wall.x) * (at.x - wall.x) < 0.0f;
+      const float slideDistance = std::abs(x - at.x) / SlideSpeed * speed + PlayerHalfLength + 1.0f;
+      if (crosses && wall.distance < slideDistance) score -= 100.0f * nearness;
       if (gap < WallClearance)
         score -= 100.0f * nearness * (1.0f + (WallClearance - gap));
       else
@@ -166,6 +186,7 @@ float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft
       best = x;
     }
   }
+  m_lastLane = best;
   return best;
 }
 

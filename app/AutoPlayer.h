@@ -98,6 +98,7 @@ class AutoPlayer final : public engine::InputFeed {
   float m_aimError = 0.0f;
   std::int64_t m_aimErrorUntil = -1;
 
+  float m_lastLane = 0.0f;
   bool m_wasCrazy = false;
   std::int64_t m_crazySince = 0;
 

@@ -1,6 +1,7 @@
 #include "game/entities/Entity_Player.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 #include "framework/GlobalSettings.h"
 #include "framework/TimerManager.h"
@@ -176,7 +178,22 @@ void Entity_Player::OnUpdate() {
 }
 
 void Entity_Player::OnFixedUpdate() {
-  if (isPlaying) moveController.OnFixedUpdate();
+  if (!isPlaying) return;
+  moveController.OnFixedUpdate();
+  if (!m_isSprint) HoldRunningHeight();
+}
+
+void Entity_Player::HoldRunningHeight() {
+  // The carried humans' limbs turn solid once they hang and weigh on the sausage; the
+  // controller only keeps its vertical speed, so a tall stack would press it down through the
+  // track and under the finish, and the run would never end. It runs at its birth height.
+  engine::Rigidbody* body = Owner().GetComponent<engine::Rigidbody>();
+  if (body == nullptr) return;
+  const engine::Vec3 at = body->Position();
+  if (std::abs(at.y - BirthPoint.y) < 1.0e-4f) return;
+  body->SetPosition({at.x, BirthPoint.y, at.z});
+  const engine::Vec3 velocity = body->Velocity();
+  body->SetVelocity({velocity.x, 0.0f, velocity.z});
 }
 
 void Entity_Player::HorizontalMove(const engine::Vec3& /*horizonPos*/) {}

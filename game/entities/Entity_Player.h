@@ -70,7 +70,8 @@ class Entity_Player : public BaseEntity {  // NOLINT(readability-identifier-nami
   // Starts a run at the base speed (the state is already Runing).
   void StartGame();
   // Ticks from the entity manager (only while Runing), once a run has started: the sprint's
-  // flight step, then the move controller's.
+  // flight step, then the move controller's; outside the sprint the fixed step keeps the
+  // sausage at its birth height (the carried humans' weight must not press it down).
   void OnUpdate() override;
   void OnFixedUpdate() override;
   // Drag reports of the input form; steering is the move controller's, so they change nothing.
@@ -103,6 +104,8 @@ class Entity_Player : public BaseEntity {  // NOLINT(readability-identifier-nami
   float FinalScore() const;
 
  private:
+  // Outside the sprint: the body back at the birth height, without vertical speed.
+  void HoldRunningHeight();
   // The sprint's flight step: pitch and height from the sprint curves.
   void SprintStep();
   // The end of the sprint: the level is won.

@@ -89,6 +89,20 @@ TEST(AutoPlay, WithoutTheDriverThePlayerRunsStraightIntoTheFirstWall) {
   EXPECT_TRUE(driven.levels[0].won);
 }
 
+TEST(AutoPlay, ATallStackAndTheWallsItBreaksDoNotPressTheSausageUnderTheFinish) {
+  // The last level with this seed: nine humans carried and eight walls smashed. Their limbs and
+  // pieces weigh on the sausage; it must run on at its height and reach the finish, not sink
+  // under it and run on for ever.
+  Brindle::AutoRunSettings settings;
+  settings.row = 19;
+  settings.driver.seed = 1;
+  const Played played = Play(settings, 1);
+  ASSERT_EQ(played.levels.size(), 1u);
+  EXPECT_FALSE(played.levels[0].stuck);
+  EXPECT_TRUE(played.levels[0].won);
+  EXPECT_GE(played.levels[0].carried, 8);
+}
+
 TEST(AutoPlay, ARecordingThatCannotBeWrittenFailsTheRunAndNamesTheFile) {
   testsupport::TempDir files;
   const auto recording = files.Path() / "missing-folder" / "run.json";

@@ -40,10 +40,10 @@ const std::filesystem::path Level1Script =
 using testsupport::LevelRun;
 
 TEST(LevelRun, TheScriptedFirstLevelEndsSettledWithItsScoreAndRepeatsExactly) {
-  // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30. The result
-  // form has opened as a win and stored the score as gold before anything is pressed.
+  // Four humans caught on a level without walls: 50 + 4 × 20. The result form has opened as a
+  // win and stored the score as gold before anything is pressed.
   const std::string expected =
-      "summary: frames=1800 state=Settle level=1 levelRow=0 gold=190 score=190 carried=4 walls=2";
+      "summary: frames=1800 state=Settle level=1 levelRow=0 gold=130 score=130 carried=4 walls=0";
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "first run" : "second run");
     testsupport::TempDir data;
@@ -132,7 +132,7 @@ TEST(LevelRun, ScreenshotsShowTheStackedHumansTheCrazyRunAndTheSprint) {
         shots.Path(), keep,
         std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
   }
-  // Three humans on the back; the rocket's crazy run between the walls; the flight over the blocks.
+  // Three humans on the back; the rocket's crazy run; the flight over the blocks.
   const char* moments[] = {"frame-000780.png", "frame-001080.png", "frame-001560.png"};
   std::vector<engine::Image> pictures;
   for (const char* name : moments) {

@@ -20,7 +20,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* Usage = "usage: brindle-level build IN.level OUT.prefab\n";
+constexpr const char* Usage =
+    "usage: brindle-level build IN.level OUT.prefab\n"
+    "       brindle-level table OUT.txt IN.level...\n";
+constexpr const char* TableHeader = "#Id\tPath\tGrassGradual\tTrackGradual\tDistance\tTreeColor\n";
+constexpr std::size_t MaxColourStops = 8;
 constexpr const char* PrefabFolder = "Assets/Project/Prefabs/";
 // Half the length of a score block's slab plus a gap: the first block starts just past the line.
 constexpr double FirstBlockOffset = 7.6;
@@ -97,10 +101,19 @@ class Description {
     }
   }
 
-  std::string Write() const {
+  // The Level table row of the description: id, path, grass and track stops, distance, trees.
+  std::string TableRow(int id) const {
     const Where end{m_source, 0};
-    if (m_name.empty()) Fail(end, "no \"name\" line");
-    if (!m_length) Fail(end, "no \"length\" line");
+    CheckComplete(end);
+    if (m_grass.empty()) Fail(end, "no \"theme\" line");
+    if (std::floor(*m_length) != *m_length)
+      Fail(end, "the length must be a whole number for the Level table");
+    return std::to_string(id) + "\t" + m_name + "\t" + m_grass + "\t" + m_track + "\t" +
+           Num(*m_length).dump() + "\t" + m_tree + "\n";
+  }
+
+  std::string Write() const {
+    CheckComplete(Where{m_source, 0});
     for (const Item& item : m_items) {
       if (item.z < 0.0 || item.z >= *m_length) {
         Fail(item.where, item.kind + " at z " + Num(item.z).dump() + " is not on the track (0 to " +
@@ -134,6 +147,32 @@ class Description {
   }
 
  private:
+  void CheckComplete(const Where& end) const {
+    if (m_name.empty()) Fail(end, "no \"name\" line");
+    if (!m_length) Fail(end, "no \"length\" line");
+  }
+
+  // "rrggbb[,rrggbb...]": the colour stops of a plane, as the Level table writes them.
+  static std::string Colours(std::string_view word, const Where& where, std::string_view what,
+                             std::size_t most) {
+    std::size_t stops = 0;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+      const std::size_t end = std::min(word.find(',', start), word.size());
+      const std::string_view stop = word.substr(start, end - start);
+      const bool hex =
+          stop.size() == 6 && stop.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+      if (!hex)
+        Fail(where,
+             std::string(what) + " colour \"" + std::string(stop) + "\" is not six hexadecimal digits");
+      ++stops;
+      start = end + 1;
+    }
+    if (stops > most)
+      Fail(where, std::string(what) + " has more than " + std::to_string(most) + " colour stops");
+    return std::string(word);
+  }
+
   // The builder of the numbered blocks: block k stands at the anchor + k × spacing, so the anchor
   // sits one spacing before the first block.
   Json ScoreBlocks() const {
@@ -200,6 +239,12 @@ class Description {
       Needs(words, 2, 2, where, "blocks SPACING");
       m_blockSpacing = Number(words[1], where, "spacing");
       if (m_blockSpacing <= 0.0) Fail(where, "the block spacing must be above 0");
+    } else if (key == "theme") {
+      Needs(words, 4, 4, where, "theme GRASS TRACK TREE");
+      if (!m_grass.empty()) Fail(where, "a second \"theme\" line");
+      m_grass = Colours(words[1], where, "grass", MaxColourStops);
+      m_track = Colours(words[2], where, "track", MaxColourStops);
+      m_tree = Colours(words[3], where, "tree", 1);
     } else if (key == "humans") {
       Row(words, where, "Human", "Entity/SausageHuman", true);
     } else if (key == "purse") {
@@ -235,6 +280,9 @@ class Description {
   std::optional<double> m_length;
   double m_blockSpacing = LevelTool::DefaultBlockSpacing;
   std::vector<Item> m_items;
+  std::string m_grass;  // the theme's colour stops, as the Level table writes them
+  std::string m_track;
+  std::string m_tree;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -251,14 +299,31 @@ std::string LevelTool::Build(std::string_view text, std::string_view source) {
   return description.Write();
 }
 
+std::string LevelTool::TableRow(std::string_view text, std::string_view source, int id) {
+  Description description(source);
+  description.Read(text);
+  return description.TableRow(id);
+}
+
+std::string LevelTool::Table(const std::vector<std::string>& descriptionFiles) {
+  std::string table = TableHeader;
+  int id = 0;
+  for (const std::string& file : descriptionFiles) table += TableRow(ReadFile(file), file, ++id);
+  return table;
+}
+
 int LevelTool::Run(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
-  if (args.size() != 3 || args[0] != "build") {
+  const bool build = args.size() == 3 && args[0] == "build";
+  const bool table = args.size() >= 3 && args[0] == "table";
+  if (!build && !table) {
     err << Usage;
     return 2;
   }
   try {
-    const std::string document = Build(ReadFile(args[1]), args[1]);
-    if (const engine::FileReplaceResult result = engine::ReplaceFile(args[2], document); !result) {
+    const std::string document = build ? Build(ReadFile(args[1]), args[1])
+                                       : Table(std::vector<std::string>(args.begin() + 2, args.end()));
+    const std::string& output = build ? args[2] : args[1];
+    if (const engine::FileReplaceResult result = engine::ReplaceFile(output, document); !result) {
       err << "brindle-level: " << result.what << "\n";
       return 1;
     }

@@ -171,7 +171,7 @@ TEST_F(ShippedTablesTest, BootTablesLoadAndASecondNameMakesASecondLevelTable) {
   const auto* levels = m_tables->GetDataTable<DRLevel>();
   ASSERT_NE(levels, nullptr);
   const auto rows = levels->GetAllDataRows();
-  ASSERT_EQ(rows.size(), 10u);
+  ASSERT_EQ(rows.size(), 20u);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string path = std::string("Level_") + (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
     EXPECT_EQ(rows[i]->Id(), static_cast<int>(i + 1));
@@ -179,13 +179,13 @@ TEST_F(ShippedTablesTest, BootTablesLoadAndASecondNameMakesASecondLevelTable) {
     EXPECT_GE(rows[i]->GrassGradual().size(), 2u);
     EXPECT_LE(rows[i]->TrackGradual().size(), 4u);
     EXPECT_GE(rows[i]->Distance(), 400);
-    EXPECT_LE(rows[i]->Distance(), 600);
+    EXPECT_LE(rows[i]->Distance(), 800);
     EXPECT_EQ(rows[i]->TreeColor().size(), 6u);
   }
   const auto* second = m_tables->GetDataTable<DRLevel>("Second");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->FullName(), "Brindle.DRLevel.Second");
-  EXPECT_EQ(second->Count(), 10);
+  EXPECT_EQ(second->Count(), 20);
   ASSERT_NE(m_tables->GetDataTable<Brindle::DRGirlEvent>(), nullptr);
   EXPECT_GT(m_tables->GetDataTable<Brindle::DRGirlEvent>()->Count(), 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -126,6 +127,13 @@ TEST(LevelTool, ADescriptionItCannotReadIsNamedByFileAndLine) {
       {"name A\nlength 100\nblocks -1\n", "Bad.level:3: the block spacing must be above 0"},
       {"length 100\n", "Bad.level: no \"name\" line"},
       {"name A\n", "Bad.level: no \"length\" line"},
+      {"name A\nlength 100\ntheme 8bc34a 8bc34a\n", "Bad.level:3: expected \"theme GRASS TRACK TREE\""},
+      {"name A\nlength 100\ntheme 8bc34a,zz0000 ffffff 2e7d32\n",
+       "Bad.level:3: grass colour \"zz0000\" is not six"},
+      {"name A\nlength 100\ntheme 8bc34a ffffff, 2e7d32\n", "Bad.level:3: track colour \"\" is not six"},
+      {"name A\nlength 100\ntheme 8bc34a ffffff 2e7d32,2e7d32\n", "Bad.level:3: tree has more than 1 colour"},
+      {"name A\nlength 100\ntheme 8bc34a ffffff 2e7d32\ntheme 8bc34a ffffff 2e7d32\n",
+       "Bad.level:4: a second \"theme\" line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -157,6 +165,34 @@ TEST(LevelTool, CommandLineBuildsAndAFailedBuildKeepsTheOldTemplate) {
   EXPECT_EQ(LevelTool::Run({"make", source.string()}, out, err), 2);
 }
 
+TEST(LevelTool, TheTableOfTheDescriptionsIsTheLevelTableWithTheirThemes) {
+  testsupport::TempDir dir;
+  const std::filesystem::path a = dir.Path() / "A.level";
+  const std::filesystem::path b = dir.Path() / "B.level";
+  std::ofstream(a) << "name Level_A\nlength 300\ntheme 7cb342,558b2f bdbdbd,9e9e9e,757575 2e7d32\n";
+  std::ofstream(b) << "name Level_B\nlength 420\ntheme ffffff eeeeee 123abc\nwall 100\n";
+  const std::filesystem::path table = dir.Path() / "Level.txt";
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(LevelTool::Run({"table", table.string(), a.string(), b.string()}, out, err), 0) << err.str();
+  EXPECT_EQ(ReadFile(table),
+            "#Id\tPath\tGrassGradual\tTrackGradual\tDistance\tTreeColor\n"
+            "1\tLevel_A\t7cb342,558b2f\tbdbdbd,9e9e9e,757575\t300\t2e7d32\n"
+            "2\tLevel_B\tffffff\teeeeee\t420\t123abc\n");
+
+  // A description without a theme, or with a length the table cannot hold, names the file and
+  // leaves the table as it was.
+  const std::string before = ReadFile(table);
+  std::ofstream(b) << "name Level_B\nlength 420\n";
+  EXPECT_EQ(LevelTool::Run({"table", table.string(), a.string(), b.string()}, out, err), 1);
+  EXPECT_NE(err.str().find("B.level: no \"theme\" line"), std::string::npos) << err.str();
+  std::ofstream(b) << "name Level_B\nlength 420.5\ntheme ffffff eeeeee 123abc\n";
+  EXPECT_EQ(LevelTool::Run({"table", table.string(), a.string(), b.string()}, out, err), 1);
+  EXPECT_NE(err.str().find("B.level: the length must be a whole number"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadFile(table), before);
+  EXPECT_EQ(LevelTool::Run({"table", table.string()}, out, err), 2);
+}
+
 TEST(LevelTool, EveryLevelRowHasADescriptionAndItsTemplateIsAFreshBuild) {
   const std::string table = ReadFile(engine::Paths::AssetsDir() / "Project/DataTables/Level.txt");
   std::istringstream lines(table);
@@ -174,7 +210,17 @@ TEST(LevelTool, EveryLevelRowHasADescriptionAndItsTemplateIsAFreshBuild) {
               ReadFile(engine::Paths::AssetsDir() / "Project/Prefabs" / (path + ".prefab")))
         << "the template is not what its description builds; rebuild it with brindle-level";
   }
-  EXPECT_EQ(rows, 10);
+  EXPECT_EQ(rows, 20);
+  // The table itself, themes included, is what the descriptions make.
+  std::vector<std::string> sources;
+  for (int id = 1; id <= rows; ++id) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Level_%02d.level", id);
+    sources.push_back((LevelSources / name).string());
+  }
+  EXPECT_EQ(LevelTool::Table(sources), table)
+      << "Level.txt is not what the descriptions make; remake it with "
+         "brindle-level table";
 }
 
 }  // namespace
