@@ -272,25 +272,19 @@ bool AutoPlayer::Tap(std::string_view name, std::int64_t frameIndex) {
   return true;
 }
 
-template <std::size_t N>
-bool AutoPlayer::TapAny(const std::array<std::string_view, N>& names, std::int64_t frameIndex) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](std::string_view name) { return Tap(name, frameIndex); });
-}
-
 void AutoPlayer::BetweenRuns(std::int64_t frameIndex) {
   if (frameIndex < m_nextTapFrame) return;
-  if (m_revive && !m_revivedThisLevel && TapAny(ReviveButtons, frameIndex)) {
+  if (m_revive && !m_revivedThisLevel && Tap(ReviveButton, frameIndex)) {
     ++m_reviveTaps;
     m_revivedThisLevel = true;
     return;
   }
-  if (TapAny(NextButtons, frameIndex)) {
+  if (Tap(NextButton, frameIndex)) {
     ++m_nextTaps;
     m_revivedThisLevel = false;
     return;
   }
-  if (TapAny(RestartButtons, frameIndex)) {
+  if (Tap(RestartButton, frameIndex)) {
     ++m_restartTaps;
     m_revivedThisLevel = false;
     return;

@@ -43,11 +43,9 @@ class AutoPlayer final : public engine::InputFeed {
  public:
   // The button object names the driver looks for on screen.
   static constexpr std::string_view StartButton = "StartButton";
-  static constexpr std::array<std::string_view, 3> NextButtons = {"NextButton", "NextLevelButton", "BtnNext"};
-  static constexpr std::array<std::string_view, 3> RestartButtons = {"RestartButton", "BtnRestart",
-                                                                     "ReStartButton"};
-  static constexpr std::array<std::string_view, 4> ReviveButtons = {"ReviveButton", "RebornButton",
-                                                                    "ReBornButton", "BtnReborn"};
+  static constexpr std::string_view NextButton = "NextLevelButton";
+  static constexpr std::string_view RestartButton = "RestartButton";
+  static constexpr std::string_view ReviveButton = "RebornButton";
 
   // The world is only read; it must outlive the driver's frames.
   AutoPlayer(engine::World& world, AutoPlaySettings settings);
@@ -67,9 +65,7 @@ class AutoPlayer final : public engine::InputFeed {
 
  private:
   void Steer(const Entity_Player& player, std::int64_t frameIndex);
-  // Taps the first active, on-screen object of `names`; false when none is there.
-  template <std::size_t N>
-  bool TapAny(const std::array<std::string_view, N>& names, std::int64_t frameIndex);
+  // Taps the middle of the active object `name` where it is on screen; false when it is not there.
   bool Tap(std::string_view name, std::int64_t frameIndex);
   void ReleaseFinger();
   void BetweenRuns(std::int64_t frameIndex);

@@ -1,6 +1,8 @@
 #include "app/AutoRun.h"
 
+#include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 
@@ -125,25 +127,27 @@ AutoRunResult PlayLevels(const AutoRunSettings& settings,
   }
   LevelManager& levels = *LevelManager::Instance();
   if (levels.Controller()->Id() != settings.row + 1) levels.EnterLevel(settings.row);
-  // The screens are there when the start button shows within the start-up's time.
-  bool startShown = world.Find(AutoPlayer::StartButton) != nullptr;
-  for (int i = 0; i < BootFrames && !startShown; ++i) {
-    step();
-    startShown = world.Find(AutoPlayer::StartButton) != nullptr ||
-                 GameMaster::Instance()->CurGameState() == EnumGameState::Runing;
-  }
-  result.stoodIn = bootStoodIn || !startShown;
-  StandInAction* standIn = nullptr;
-  if (result.stoodIn)
-    standIn = &world.Scenes().front()->CreateObject("AutoRunStandIn").AddComponent<StandInAction>();
+  result.stoodIn = bootStoodIn;
+  auto& standIn = world.Scenes().front()->CreateObject("AutoRunStandIn").AddComponent<StandInAction>();
+  auto shown = [&world](std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](std::string_view name) { return world.Find(name) != nullptr; });
+  };
 
   enum class Phase { Ready, Running, Over };
   Phase phase = Phase::Ready;
   bool won = false;
+  bool crashKept = false;  // a crash the revive is to take back, not reported yet
+  bool formSeen = false;   // the phase's screen (start button or result form) has shown
   int played = 0;
   std::int64_t runStart = frame;
-  std::int64_t stateSince = frame;
+  std::int64_t phaseSince = frame;
   EnumGameState last = GameMaster::Instance()->CurGameState();
+  auto enter = [&](Phase next) {
+    phase = next;
+    phaseSince = frame;
+    formSeen = false;
+  };
   auto ended = [&](bool win, bool stuck) {
     const Entity_Player* player = EntityManager::Instance()->Player();
     const auto& game = TovikFrameWork::GlobalSettings::Instance()->Game();
@@ -161,59 +165,94 @@ AutoRunResult PlayLevels(const AutoRunSettings& settings,
     ++played;
     if (onLevel) onLevel(outcome, world);
     won = win;
-    phase = Phase::Over;
+    enter(Phase::Over);
   };
+  const bool mayRevive = run.autoplay && settings.driver.revive;
 
   while (played < settings.levels && !world.QuitRequested()) {
     step();
     const EnumGameState state = GameMaster::Instance()->CurGameState();
     if (state != last) {
       if (state == EnumGameState::Runing) {
-        // A revive goes on with the run that crashed.
-        if (phase != Phase::Over) runStart = frame;
-        phase = Phase::Running;
+        if (!crashKept) runStart = frame;
+        crashKept = false;
+        enter(Phase::Running);
       } else if (last == EnumGameState::Runing && state == EnumGameState::Settle) {
         ended(true, false);
       } else if (last == EnumGameState::Runing) {
-        // A crash, unless the driver is to take the revive, which goes on with the same run.
-        if (!run.autoplay || !settings.driver.revive || result.stoodIn) {
-          ended(false, false);
-        } else {
-          phase = Phase::Over;
+        // A crash. One the driver is to revive goes on as the same run, unless no result form
+        // shows to revive it from.
+        if (mayRevive) {
+          crashKept = true;
           won = false;
+          enter(Phase::Over);
+        } else {
+          ended(false, false);
         }
       }
       last = state;
-      stateSince = frame;
     }
     if (phase == Phase::Running && frame - runStart > settings.levelFrames) {
       ended(false, true);
-      GameMaster::Instance()->ChangeStage(EnumGameState::Wait);
+      standIn.pending = [&levels] {
+        GameMaster::Instance()->ChangeStage(EnumGameState::Wait);
+        levels.RestartLevel();
+      };
       last = EnumGameState::Wait;
-      stateSince = frame;
-      if (!result.stoodIn) levels.RestartLevel();
+      enter(Phase::Ready);
       continue;
     }
-    if (!result.stoodIn || frame - stateSince < StandInWaitFrames || levels.Controller() == nullptr) continue;
-    if (standIn->pending) continue;
+    // The screens the driver taps close when pressed: the result form's going ends the wait.
     if (phase == Phase::Over) {
-      standIn->pending = [&levels, next = won] {
+      const bool formUp =
+          shown({AutoPlayer::NextButton, AutoPlayer::RestartButton, AutoPlayer::ReviveButton});
+      if (formSeen && !formUp) {
+        if (crashKept && GameMaster::Instance()->CurGameState() != EnumGameState::Runing) {
+          // Not revived after all (no video): the crash counts.
+          crashKept = false;
+          ended(false, false);
+        }
+        enter(Phase::Ready);
+        continue;
+      }
+      formSeen = formSeen || formUp;
+    } else if (phase == Phase::Ready) {
+      formSeen = formSeen || shown({AutoPlayer::StartButton});
+    }
+    // Stand-ins for screens that did not show in time.
+    if (formSeen || frame - phaseSince < StandInWaitFrames || levels.Controller() == nullptr ||
+        standIn.pending)
+      continue;
+    if (phase == Phase::Over) {
+      if (crashKept) {
+        crashKept = false;
+        ended(false, false);
+      }
+      result.stoodIn = true;
+      standIn.pending = [&levels, next = won] {
         if (next)
           levels.EnterNextLevel();
         else
           levels.RestartLevel();
       };
-      phase = Phase::Ready;
-      stateSince = frame;
+      enter(Phase::Ready);
     } else if (phase == Phase::Ready) {
+      result.stoodIn = true;
       // What the start button does.
-      standIn->pending = [] {
+      standIn.pending = [] {
         GameMaster::Instance()->ChangeStage(EnumGameState::Runing);
         Entity_Player* player = EntityManager::Instance()->Player();
         player->moveController.SetClick();
         player->StartGame();
       };
+      phaseSince = frame;
     }
+  }
+  if (const AutoPlayer* driver = session.GetAutoPlayer()) {
+    result.startTaps = driver->StartTaps();
+    result.nextTaps = driver->NextTaps();
+    result.restartTaps = driver->RestartTaps();
+    result.reviveTaps = driver->ReviveTaps();
   }
   const RunResult finished = session.Finish(frame);
   result.exitCode = finished.exitCode;

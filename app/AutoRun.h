@@ -5,11 +5,12 @@
 // stored progress set to a chosen level row, and either the autoplay driver or a pointer script
 // plays it. Each level's outcome is handed to a callback as it ends.
 //
-// Where the game has no screens to tap yet (no start button after the boot, no result form),
-// the run stands in for them: it places the battle scene as the boot would, starts every run as
-// the start button does and goes on to the next level after a win, or the same one after a
-// crash, as the result form's buttons would. Whether it stands in is decided once, from what
-// the start-up shows, so a recording replays with the same stand-ins in the same frames.
+// Where the game does not show a screen to tap (no battle scene after the start-up, no start
+// button, no result form within a few seconds), the run stands in for it: it places the battle
+// scene as the boot would, starts the run as the start button does, and goes on to the next
+// level after a win, or the same one after a crash, as the result form's buttons would. What it
+// does follows from what the game shows, frame by frame, so a recording replays with the same
+// stand-ins in the same frames.
 
 #include <cstdint>
 #include <functional>
@@ -52,7 +53,12 @@ struct AutoRunResult {
   std::string problem{};    // why it could not start
   std::string summary{};    // the headless summary line at the end
   std::int64_t frames = 0;  // frames played in all
-  bool stoodIn = false;     // the run stood in for the screens
+  bool stoodIn = false;     // the run stood in for a screen at least once
+  // The driver's taps on the start button and the result form's buttons.
+  int startTaps = 0;
+  int nextTaps = 0;
+  int restartTaps = 0;
+  int reviveTaps = 0;
 };
 
 // Plays `settings.levels` levels; `onLevel` (may be empty) sees each outcome and the world as the

@@ -28,10 +28,10 @@ struct Options {
   // stays on before it answers (unset: 3 in a window, 0 headless), and whether it then succeeds.
   std::optional<float> adDelay;
   bool adSucceeds = true;
-  std::optional<std::string> recordFile;   // where the run's pointer events are written
-  bool autoplay = false;                   // the driver plays (app/AutoPlayer.h)
-  std::optional<float> autoplaySkill;      // 0 .. 1; needs autoplay
-  bool autoplayRevive = false;             // needs autoplay
+  std::optional<std::string> recordFile;  // where the run's pointer events are written
+  bool autoplay = false;                  // the driver plays (app/AutoPlayer.h)
+  std::optional<float> autoplaySkill;     // 0 .. 1; needs autoplay
+  bool autoplayRevive = false;            // needs autoplay
 };
 
 struct ParseResult {

@@ -53,6 +53,7 @@ TEST(AutoPlay, ThreeLevelsWonByTheDriverReplayFromTheirRecordingToTheSameSummary
     EXPECT_GT(level.carried, 0) << "the driver steers toward the humans";
   }
   EXPECT_EQ(driven.levels.back().level, 3);
+  EXPECT_EQ(driven.result.nextTaps, 2) << "the result form's next button takes the driver on";
   EXPECT_NE(driven.result.summary.find("state=Settle level=3"), std::string::npos) << driven.result.summary;
   // The driver acted through the pointer alone: the recording holds its drags.
   const engine::InputScript script = engine::InputScript::Load(recording);

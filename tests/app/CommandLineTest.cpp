@@ -71,10 +71,29 @@ TEST(CommandLine, BadScreenshotAndInputOptionsAreRefusedWithTheReason) {
 }
 
 TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
-  const auto parsed = ParseCommandLine({"--headless", "--frame-time", "0.5", "--data-dir", "d", "--assets-dir", "a",
-                                        "--seed", "7", "--resource-mode", "package", "--version", "-h", "--ad-delay",
-                                        "2.5", "--ad-result", "fail", "--autoplay", "--autoplay-skill", "0.25",
-                                        "--autoplay-revive", "--record", "run.json"});
+  const auto parsed = ParseCommandLine({"--headless",
+                                        "--frame-time",
+                                        "0.5",
+                                        "--data-dir",
+                                        "d",
+                                        "--assets-dir",
+                                        "a",
+                                        "--seed",
+                                        "7",
+                                        "--resource-mode",
+                                        "package",
+                                        "--version",
+                                        "-h",
+                                        "--ad-delay",
+                                        "2.5",
+                                        "--ad-result",
+                                        "fail",
+                                        "--autoplay",
+                                        "--autoplay-skill",
+                                        "0.25",
+                                        "--autoplay-revive",
+                                        "--record",
+                                        "run.json"});
   ASSERT_EQ(parsed.error, "");
   const Brindle::Options& o = parsed.options;
   EXPECT_EQ(o.frameSeconds, 0.5f);
@@ -100,7 +119,7 @@ TEST(CommandLine, EveryOptionIsReadAndNamedInTheUsage) {
        {"--headless", "--frames N", "--frame-time S", "--input FILE", "--screenshot-dir DIR",
         "--screenshot-every N", "--data-dir DIR", "--assets-dir DIR", "--seed N", "--resource-mode M",
         "--ad-delay S", "--ad-result R", "--version", "--help", "--record FILE", "--autoplay",
-         "--autoplay-skill S", "--autoplay-revive"})
+        "--autoplay-skill S", "--autoplay-revive"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
