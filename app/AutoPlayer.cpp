@@ -179,7 +179,7 @@ float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft
       if (gap < WallClearance)
         score -= 100.0f * nearness * (1.0f + (WallClearance - gap));
       else
-        score += std::min(gap - WallClearance, 1.0f) * nearness;
+        score += std::min(gap - WallClearance, 2.0f) * nearness;
     }
     if (score > bestScore) {
       bestScore = score;
