@@ -86,13 +86,15 @@ def plots(rows, skills, levels, out):
 
     rates = win_rates(rows, skills, levels)
 
-    def mean(field, s, lv):
-        vals = [float(r[field]) for r in rows if float(r["skill"]) == s and int(r["level"]) == lv]
-        return sum(vals) / len(vals) if vals else 0.0
+    def mean(field, s, lv, won_only=False):
+        vals = [float(r[field]) for r in rows
+                if float(r["skill"]) == s and int(r["level"]) == lv and (not won_only or r["result"] == "win")]
+        # No won run: no final score to show (a gap in the line).
+        return sum(vals) / len(vals) if vals else float("nan")
 
     charts = [
         ("win_rate.png", "Win rate per level", "won runs", lambda s, lv: rates[(s, lv)]),
-        ("score.png", "Final score per level", "score", lambda s, lv: mean("score", s, lv)),
+        ("score.png", "Final score per level (won runs)", "score", lambda s, lv: mean("score", s, lv, True)),
         ("carried.png", "Carried humans per level", "humans", lambda s, lv: mean("carried", s, lv)),
         ("walls.png", "Broken walls per level", "walls", lambda s, lv: mean("walls", s, lv)),
         ("duration.png", "Run duration per level", "seconds", lambda s, lv: mean("seconds", s, lv)),
