@@ -38,6 +38,7 @@ constexpr int AimErrorFrames = 24;     // a fresh aiming error this often
 constexpr float WorstAimError = 1.2f;  // world units at skill 0
 constexpr float CrazyMargin = 0.4f;    // seconds a crazy phase must outlast the way to a wall
 constexpr float LastingCrazy = 1.0e6f;
+constexpr int PickupRefreshFrames = 15;
 
 // A wall's half width sideways: its trigger's, scaled as the wall is.
 float WallHalfWidth(const Entity_Wall& wall) {
@@ -77,6 +78,11 @@ AutoPlayer::AutoPlayer(engine::World& world, AutoPlaySettings settings)
       m_revive(settings.revive),
       m_random(settings.seed ^ 0x6175746F706C6179ull) {
   m_delayFrames = static_cast<int>(std::lround((1.0f - m_skill) * MaxDelayFrames));
+  // Room for what a level holds, so that a frame of the driver takes no heap once it plays.
+  m_walls.reserve(64);
+  m_targets.reserve(512);
+  m_found.reserve(1024);
+  m_pickups.reserve(512);
 }
 
 float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft) {
@@ -120,11 +126,23 @@ float AutoPlayer::ChooseLane(const Entity_Player& player, float crazySecondsLeft
   }
   if (const LevelManager* levels = LevelManager::Instance();
       levels != nullptr && levels->Controller() != nullptr) {
-    m_entities.clear();
-    levels->Controller()->Owner().GetComponentsInChildren(m_entities);
-    for (const BaseEntity* entity : m_entities) {
-      // The humans are the entity manager's (a carried one rides on among the level's objects).
-      if (entity->EntityType != EnumEntityObject::SausageHuman) add(*entity);
+    // Walking the level's whole tree is most of what a frame of the driver would cost, so the
+    // pickups are gathered anew only now and then (coins that fleeing humans drop show up then).
+    const LevelController* level = levels->Controller();
+    if (level != m_pickupsLevel.Get() || ++m_pickupsAge >= PickupRefreshFrames) {
+      m_found.clear();
+      level->Owner().GetComponentsInChildren(m_found);
+      m_pickups.clear();
+      for (BaseEntity* entity : m_found) {
+        // The humans are the entity manager's (a carried one rides on among the level's objects).
+        if (entity->EntityType != EnumEntityObject::SausageHuman && TargetValue(entity->EntityType) > 0.0f)
+          m_pickups.emplace_back(entity);
+      }
+      m_pickupsLevel = level;
+      m_pickupsAge = 0;
+    }
+    for (const auto& pickup : m_pickups) {
+      if (const BaseEntity* entity = pickup.Get()) add(*entity);
     }
   }
   std::sort(targets.begin(), targets.end(),

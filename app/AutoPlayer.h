@@ -22,6 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputFeed.h"
+#include "engine/scene/Handle.h"
 #include "game/entities/EnumEntityObject.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ namespace Brindle {
 
 class BaseEntity;
 class Entity_Player;
+class LevelController;
 
 struct AutoPlaySettings {
   float skill = 1.0f;      // 0 (slow, inaccurate) .. 1 (immediate, exact); clamped
@@ -112,7 +114,10 @@ class AutoPlayer final : public engine::InputFeed {
   };
   std::vector<Wall> m_walls;
   std::vector<Target> m_targets;
-  std::vector<BaseEntity*> m_entities;
+  std::vector<BaseEntity*> m_found;
+  std::vector<engine::Handle<BaseEntity>> m_pickups;  // the level's coins, purses, rings and rockets
+  engine::Handle<LevelController> m_pickupsLevel;     // the level they were gathered from
+  int m_pickupsAge = 0;                               // frames since they were gathered
 
   int m_startTaps = 0;
   int m_nextTaps = 0;

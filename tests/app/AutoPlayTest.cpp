@@ -11,6 +11,8 @@
 #include "engine/platform/Paths.h"
 #include "framework/GlobalSettings.h"
 #include "framework/IManager.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/LevelRun.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -102,6 +104,28 @@ TEST(AutoPlay, ATallStackAndTheWallsItBreaksDoNotPressTheSausageUnderTheFinish) 
   EXPECT_FALSE(played.levels[0].stuck);
   EXPECT_TRUE(played.levels[0].won);
   EXPECT_GE(played.levels[0].carried, 8);
+}
+
+TEST(AutoPlay, AFrameOfTheDriverTakesNoHeapOnceItPlays) {
+  // A level with walls, humans and pickups, steered for twenty seconds: the driver's look at the
+  // scene and its pointer events take nothing from the heap after its first second.
+  testsupport::TempDir data;
+  testsupport::LevelRun level(data.Path());
+  ASSERT_EQ(level.Problem(), "");
+  ASSERT_TRUE(level.EnterLevel(9));
+  Brindle::AutoPlayer driver(level.World(), {});
+  level.Start(std::filesystem::path(BRINDLE_FIXTURES_DIR) / "game/NoSteering.input.json");
+  std::uint64_t allocations = 0;
+  int frames = 0;
+  for (; frames < 1200 && Brindle::GameMaster::Instance()->CurGameState() == Brindle::EnumGameState::Runing;
+       ++frames) {
+    const testsupport::AllocationScope scope;
+    driver.BeforeFrame(frames);
+    if (frames >= 60) allocations += scope.Count();
+    level.Frame();
+  }
+  EXPECT_EQ(frames, 1200) << "the driven run ended early";
+  EXPECT_EQ(allocations, 0u);
 }
 
 TEST(AutoPlay, ARecordingThatCannotBeWrittenFailsTheRunAndNamesTheFile) {

@@ -4,6 +4,10 @@
 //
 //   brindle-autorun [--row R] [--levels N] [--skill S] [--seed N] [--revive] [--data-dir DIR]
 //                   [--report-every N] [--level-frames F] [--screenshot-dir DIR --screenshot-every N]
+//                   [--record FILE | --input FILE]
+//
+// --record writes the run's pointer events as an input script; --input replays one in place of
+// the driver (same seed, same levels: the same outcomes).
 //
 // Exit code: 0 played without an error logged, 3 played but errors were logged (each is printed
 // on standard error), 1 the game could not start, 2 a bad command line.
@@ -71,6 +75,11 @@ bool ReadOptions(const std::vector<std::string>& args, Options& o, std::string& 
       ok = Parse(v, o.reportEvery) && o.reportEvery >= 0;
     } else if (a == "--level-frames") {
       ok = Parse(v, o.run.levelFrames) && o.run.levelFrames >= 1;
+    } else if (a == "--record") {
+      o.run.recordFile = v;
+    } else if (a == "--input") {
+      o.run.inputScript = v;
+      o.run.autoplay = false;
     } else if (a == "--screenshot-dir") {
       o.run.screenshotDir = v;
     } else if (a == "--screenshot-every") {
