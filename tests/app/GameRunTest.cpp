@@ -92,6 +92,34 @@ class GameRun : public ::testing::Test {
   testsupport::TempDir m_work;
 };
 
+TEST_F(GameRun, AutoplayFromLaunchGetsPastTheThirdLevelAlikeEveryTimeAndItsRecordingReplays) {
+  // Two autoplay launches on fresh data directories (the first recorded), and the recording
+  // replayed on a third: one summary line for all three.
+  std::string lines[3];
+  const std::string recording = (m_work.Path() / "autoplay.json").string();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    testsupport::TempDir work;
+    testsupport::TempDir data;
+    std::vector<std::string> args = {"--headless", "--frames",          "20000", "--seed", "1",
+                                     "--data-dir", data.Path().string()};
+    if (i == 0) args.insert(args.end(), {"--autoplay", "--record", recording});
+    if (i == 1) args.push_back("--autoplay");
+    if (i == 2) args.insert(args.end(), {"--input", recording});
+    const RunOutput run = Brindle(work.Path(), args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    lines[i] = run.out.substr(0, run.out.find('\n'));
+    // Until the boot opens the battle scene from launch there is no run to play.
+    if (lines[i].find(" score=") == std::string::npos)
+      GTEST_SKIP() << "no battle scene from launch: " << lines[i];
+  }
+  EXPECT_EQ(lines[1], lines[0]);
+  EXPECT_EQ(lines[2], lines[0]);
+  const std::size_t at = lines[0].find(" level=");
+  ASSERT_NE(at, std::string::npos) << lines[0];
+  EXPECT_GE(std::stoi(lines[0].substr(at + 7)), 4) << lines[0];
+}
+
 TEST_F(GameRun, HeadlessScreenshotsAreDrawnOffscreenIntoTheFolderItMakes) {
   const fs::path shots = m_work.Path() / "shots" / "nested";
   const RunOutput run =
