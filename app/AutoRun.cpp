@@ -33,6 +33,7 @@ constexpr int BootFrames = 300;  // what the start-up is given to place a level 
 // How long a stand-in waits after the game's state last changed before it acts, so that the
 // settle delay and the level load are over.
 constexpr int StandInWaitFrames = 240;
+constexpr int UnpressedWaitFrames = 1800;
 
 // Runs what the stand-ins do inside a frame's update, as a button's click would run: objects a
 // level change destroys are then gone before the next physics step, as they are in play.
@@ -219,9 +220,11 @@ AutoRunResult PlayLevels(const AutoRunSettings& settings,
     } else if (phase == Phase::Ready) {
       formSeen = formSeen || shown({AutoPlayer::StartButton});
     }
-    // Stand-ins for screens that did not show in time.
-    if (formSeen || frame - phaseSince < StandInWaitFrames || levels.Controller() == nullptr ||
-        standIn.pending)
+    // Stand-ins for screens that did not show in time, or that nothing pressed for long (a run
+    // without the driver, a script that ends).
+    const std::int64_t waited = frame - phaseSince;
+    if ((formSeen ? waited < UnpressedWaitFrames : waited < StandInWaitFrames) ||
+        levels.Controller() == nullptr || standIn.pending)
       continue;
     if (phase == Phase::Over) {
       if (crashKept) {

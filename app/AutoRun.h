@@ -6,7 +6,8 @@
 // plays it. Each level's outcome is handed to a callback as it ends.
 //
 // Where the game does not show a screen to tap (no battle scene after the start-up, no start
-// button, no result form within a few seconds), the run stands in for it: it places the battle
+// button, no result form within a few seconds), or nothing presses it for half a minute, the
+// run stands in for it: it places the battle
 // scene as the boot would, starts the run as the start button does, and goes on to the next
 // level after a win, or the same one after a crash, as the result form's buttons would. What it
 // does follows from what the game shows, frame by frame, so a recording replays with the same
