@@ -1,9 +1,11 @@
 #include "appfw/resource/ResourceComponent.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "appfw/base/BaseComponent.h"
 #include "appfw/resource/PackFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Document.h"
@@ -80,6 +83,11 @@ struct ResourceComponent::Impl {
   std::set<Waiting> waiting;
   int reading = 0;  // loads the worker has taken and not yet handed back
   std::vector<Done> done;
+  // Main thread only: once WaitForReads is used, deliveries hand over only the results of
+  // requests with an id below this (those asked for before the last wait).
+  std::uint64_t deliverBelow = 0;
+  bool awaited = false;
+  std::int64_t awaitedFrame = -1;  // the frame the last wait was for
   bool stopping = false;
   std::thread worker;
 
@@ -270,9 +278,18 @@ std::size_t ResourceComponent::LoadingCount() const {
 
 bool ResourceComponent::WaitForReads(std::chrono::milliseconds timeout) {
   std::unique_lock lock(m_impl->mutex);
-  return m_impl->idle.wait_for(lock, timeout, [this] {
+  const bool read = m_impl->idle.wait_for(lock, timeout, [this] {
     return m_impl->stopping || (m_impl->waiting.empty() && m_impl->reading == 0);
   });
+  // From now on a delivery hands over only what was asked for before the last wait: a load asked
+  // for during a frame would otherwise be delivered in that same frame when the reader is quick
+  // and in the next when it is not.
+  // A reader that did not get there in time is not waited for: everything is delivered as it is
+  // read again, so nothing is held back for a wait that may not come.
+  m_impl->deliverBelow = m_impl->nextId;
+  m_impl->awaited = read;
+  m_impl->awaitedFrame = engine::Time::FrameCount() + 1;
+  return read;
 }
 
 std::size_t ResourceComponent::CompletedCount() const {
@@ -295,7 +312,21 @@ void ResourceComponent::DeliverCompleted() {
   {
     const std::lock_guard lock(impl.mutex);
     if (impl.done.empty()) return;
-    batch.swap(impl.done);
+    // Only in the frame that follows a wait: a caller that waited once and then plays frames
+    // without waiting gets every result as it is read.
+    if (!impl.awaited || engine::Time::FrameCount() != impl.awaitedFrame) {
+      batch.swap(impl.done);
+    } else {
+      // Those asked for before the last wait, in the order they were asked for: which the reader
+      // finished first depends on when each request reached it.
+      const auto later = std::stable_partition(impl.done.begin(), impl.done.end(),
+                                               [&](const Impl::Done& d) { return d.id < impl.deliverBelow; });
+      batch.assign(std::make_move_iterator(impl.done.begin()), std::make_move_iterator(later));
+      impl.done.erase(impl.done.begin(), later);
+      std::sort(batch.begin(), batch.end(),
+                [](const Impl::Done& a, const Impl::Done& b) { return a.id < b.id; });
+      if (batch.empty()) return;
+    }
   }
   for (Impl::Done& result : batch) {
     const auto it = impl.requests.find(result.id);

@@ -88,7 +88,9 @@ class ResourceComponent final : public FrameworkComponent {
   // Blocks until the reader has read every load asked for so far (their results then wait for
   // the next delivery), or `timeout` has passed; returns whether it got there. A headless run
   // calls it before each frame, so that a load asked for in one frame is delivered in the next
-  // whatever the disk and the machine: the run plays the same frames every time.
+  // whatever the disk and the machine: the run plays the same frames every time. The delivery of
+  // the frame that follows a call hands over only the loads asked for before the call, in the
+  // order they were asked for.
   bool WaitForReads(std::chrono::milliseconds timeout);
 
   // The parsed templates of loaded ".prefab" assets. Nested templates are read through the

@@ -183,8 +183,8 @@ TEST_F(GameRun, AHeadlessLaunchWinsTheFirstLevelAndTheNextLaunchStartsAtTheSecon
     const RunOutput played = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "1950",
                                                      "--input", script, "--data-dir", data.string()});
     ASSERT_EQ(played.exitCode, 0) << played.err;
-    // Four humans caught, the rocket's run smashing both walls: 50 + 4 × 20 + 2 × 30 = 190.
-    EXPECT_NE(played.out.find("state=Settle level=2 levelRow=1 gold=190"), std::string::npos) << played.out;
+    // Four humans caught on a level without walls: 50 + 4 × 20 = 130.
+    EXPECT_NE(played.out.find("state=Settle level=2 levelRow=1 gold=130"), std::string::npos) << played.out;
     if (run == 0) {
       first = played.out;
     } else {
@@ -192,29 +192,31 @@ TEST_F(GameRun, AHeadlessLaunchWinsTheFirstLevelAndTheNextLaunchStartsAtTheSecon
     }
     const RunOutput again =
         Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "30", "--data-dir", data.string()});
-    EXPECT_NE(again.out.find("state=Wait level=2 levelRow=1 gold=190 score=0"), std::string::npos)
+    EXPECT_NE(again.out.find("state=Wait level=2 levelRow=1 gold=130 score=0"), std::string::npos)
         << again.out;
   }
 }
 
-// A crash into the first wall outside crazy mode; on the failed run's result form the revive
-// button, the stand-in's video watched, the countdown, and the run goes on through the wall to a
-// won level whose score is the gold.
+// The first level won, then the second left unsteered into its first wall outside crazy mode
+// (the first level has no walls); on the failed run's result form the revive button, the
+// stand-in's video watched, the countdown, and the run goes on through the wall to a won level
+// whose score is added to the gold.
 TEST_F(GameRun, AHeadlessLaunchRevivedAfterACrashStillWinsTheLevel) {
   const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Launch_CrashAndRevive.input.json";
-  const RunOutput crashed = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "1250",
+  const RunOutput crashed = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "3290",
                                                     "--input", script, "--data-dir", Data().string()});
-  EXPECT_NE(crashed.out.find("state=Wait level=1 levelRow=0 gold=0"), std::string::npos) << crashed.out;
+  EXPECT_NE(crashed.out.find("state=Wait level=2 levelRow=1 gold=130"), std::string::npos) << crashed.out;
   EXPECT_NE(crashed.out.find("walls=0"), std::string::npos) << crashed.out;
   fs::remove_all(Data());
-  const RunOutput played = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "2300", "--input",
+  const RunOutput played = Brindle(m_work.Path(), {"--headless", "--seed", "7", "--frames", "4600", "--input",
                                                    script, "--data-dir", Data().string()});
   ASSERT_EQ(played.exitCode, 0) << played.err;
   EXPECT_NE(played.err.find("SettleView-RewardVideo#adUnitId#0#desktop watched"), std::string::npos)
       << "no revive video was watched";
-  EXPECT_NE(played.out.find("state=Settle level=1 levelRow=0 gold=140 score=140"), std::string::npos)
+  // 50 + one human × 20 + the second wall, broken in the revive's crazy phase, × 30.
+  EXPECT_NE(played.out.find("state=Settle level=2 levelRow=1 gold=230 score=100"), std::string::npos)
       << played.out;
-  EXPECT_NE(played.out.find("walls=1"), std::string::npos) << "the wall it crashed into was not broken";
+  EXPECT_NE(played.out.find("walls=1"), std::string::npos) << "no wall was broken after the revive";
 }
 
 // The command prefix of a windowed run on a virtual display. The leak checker stays off there:
@@ -306,7 +308,8 @@ std::string WhatIsShown(const engine::Image& frame) {
 
 // The game in a window as a player meets it, scripted frame by frame (fixed frames, so that the
 // script meets the same game on any machine): the start screen, the run
-// with its display, a crash and the failed run's result form, the revive's stand-in video, the
+// with its display, a crash (in the second level: the first has no walls) and the failed run's
+// result form, the revive's stand-in video, the
 // countdown, and the won level's result form. Each moment is found among the frames drawn, in
 // the order a player meets them, and each is drawn (not blank) and unlike the others.
 TEST_F(GameRun, AWindowedLaunchShowsTheStartScreenTheRunTheCountdownAndBothResults) {
@@ -315,7 +318,7 @@ TEST_F(GameRun, AWindowedLaunchShowsTheStartScreenTheRunTheCountdownAndBothResul
   const std::string script = std::string(BRINDLE_FIXTURES_DIR) + "/app/Window_CrashAndRevive.input.json";
   const RunOutput run =
       Brindle(m_work.Path(),
-              {"--seed", "7", "--frame-time", "0.0166667", "--frames", "3400", "--input", script,
+              {"--seed", "7", "--frame-time", "0.0166667", "--frames", "5400", "--input", script,
                "--screenshot-dir", shots.string(), "--screenshot-every", "30", "--data-dir", Data().string()},
               UnderVirtualDisplay());
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -88,6 +89,27 @@ TEST_F(ResourceComponentTest, EditorModeLoadsTextAndTemplateOnTheMainThreadInThe
   EXPECT_EQ(spark->GetComponent<ResourceProbe>()->label, "spark");
   EXPECT_TRUE(m_resource->Templates().IsLoaded("Assets/Project/Prefabs/Coin.prefab"));
   EXPECT_TRUE(m_resource->Templates().IsLoaded("Assets/Project/Prefabs/Spark.prefab"));
+}
+
+TEST_F(ResourceComponentTest, AfterAWaitALoadAskedForLaterWaitsForTheNextFrameHoweverQuicklyItIsRead) {
+  // What a headless run does before every frame. A load asked for after the wait (in the frame)
+  // is read at once here, yet the frame's delivery keeps it for the next frame, as it must when
+  // the reader is slow: the run's frames are then the same on any machine.
+  Outcome early;
+  Outcome late;
+  m_resource->LoadAsset("Assets/Project/Texts/Hello.txt", 0, Record(early));
+  ASSERT_TRUE(m_resource->WaitForReads(std::chrono::seconds(10)));
+  m_resource->LoadAsset("Assets/Project/Prefabs/Coin.prefab", 0, Record(late));
+  for (int i = 0; i < 1000 && m_resource->CompletedCount() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(m_resource->CompletedCount(), 2u) << "the reader did not finish";
+  m_world->RunFrame(1.0f / 60.0f);
+  EXPECT_TRUE(early.delivered);
+  EXPECT_FALSE(late.delivered);
+  ASSERT_TRUE(m_resource->WaitForReads(std::chrono::seconds(10)));
+  m_world->RunFrame(1.0f / 60.0f);
+  EXPECT_TRUE(late.delivered);
+  EXPECT_TRUE(late.success) << late.message;
 }
 
 struct FailureCase {
