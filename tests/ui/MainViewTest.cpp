@@ -100,7 +100,9 @@ class MainViewTest : public ::testing::Test {
   }
 
   engine::World& World() { return m_level->World(); }
-  void Frame() { World().RunFrame(LevelFrameSeconds); }
+  // Each frame waits for the loads asked for before it, as a headless run does, so the frames a
+  // level load takes do not depend on how busy the machine is.
+  void Frame() { m_level->Frame(); }
   void RunFor(float seconds) {
     for (float t = 0.0f; t < seconds - 1e-4f; t += LevelFrameSeconds) Frame();
   }
