@@ -16,7 +16,6 @@
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Paths.h"
-#include "engine/render/GraphicsContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Document.h"
@@ -29,7 +28,9 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/LevelRun.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -95,25 +96,9 @@ Brightness Measure(const engine::Image& image) {
   return {mean, std::sqrt(squares / static_cast<double>(pixels) - mean * mean)};
 }
 
-// The share of pixels that differ clearly between two pictures of one size.
-double Difference(const engine::Image& a, const engine::Image& b) {
-  std::size_t differ = 0;
-  const std::size_t pixels = a.rgba.size() / 4;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    int delta = 0;
-    for (int c = 0; c < 3; ++c) delta += std::abs(a.rgba[i * 4 + c] - b.rgba[i * 4 + c]);
-    differ += delta > 30;
-  }
-  return static_cast<double>(differ) / static_cast<double>(pixels);
-}
-
 TEST(LevelRun, ScreenshotsShowTheStackedHumansTheCrazyRunAndTheSprint) {
-  engine::GraphicsContextOptions options;
-  options.hidden = true;
-  options.width = 540;
-  options.height = 960;
-  auto context = engine::GraphicsContext::Create(options);
-  ASSERT_NE(context, nullptr) << "no offscreen GL context";
+  auto context = testsupport::MakeHiddenContext(540, 960);
+  ASSERT_NE(context, nullptr);
   engine::Renderer renderer(*context);
   testsupport::TempDir data;
   testsupport::TempDir shots;
@@ -146,7 +131,7 @@ TEST(LevelRun, ScreenshotsShowTheStackedHumansTheCrazyRunAndTheSprint) {
   }
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-      EXPECT_GT(Difference(pictures[i], pictures[j]), 0.05)
+      EXPECT_GT(testsupport::ShareChanged(pictures[i], pictures[j]), 0.05)
           << moments[i] << " and " << moments[j] << " look alike";
     }
   }

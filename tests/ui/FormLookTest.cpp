@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "app/ScreenshotWriter.h"
-#include "engine/render/GraphicsContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/flow/LevelManager.h"
 #include "shell/GameEntry.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/LevelRun.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 #include "ui/MainView.h"
 #include "ui/SettleView.h"
@@ -27,28 +28,12 @@ namespace {
 
 using testsupport::LevelRun;
 
-// The share of pixels that differ clearly between two pictures of one size.
-double Difference(const engine::Image& a, const engine::Image& b) {
-  std::size_t differ = 0;
-  const std::size_t pixels = a.rgba.size() / 4;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    int delta = 0;
-    for (int c = 0; c < 3; ++c) delta += std::abs(a.rgba[i * 4 + c] - b.rgba[i * 4 + c]);
-    differ += delta > 30;
-  }
-  return static_cast<double>(differ) / static_cast<double>(pixels);
-}
-
 // The forms drawn over the first level as a player meets them: the won and the failed result,
 // the stand-in advertisement of a revive, and the settings popup. Each must be drawn, over the
 // game (the picture changes), and unlike the others. KEEP_SHOTS=DIR keeps the pictures.
 TEST(FormLook, TheResultFormsTheAdvertisementAndTheSettingsAreDrawnOverTheGame) {
-  engine::GraphicsContextOptions options;
-  options.hidden = true;
-  options.width = 540;
-  options.height = 960;
-  auto context = engine::GraphicsContext::Create(options);
-  ASSERT_NE(context, nullptr) << "no offscreen GL context";
+  auto context = testsupport::MakeHiddenContext(540, 960);
+  ASSERT_NE(context, nullptr);
   engine::Renderer renderer(*context);
   testsupport::TempDir data;
   testsupport::TempDir shots;
@@ -136,7 +121,7 @@ TEST(FormLook, TheResultFormsTheAdvertisementAndTheSettingsAreDrawnOverTheGame) 
   ASSERT_EQ(pictures.size(), 5u);
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-      EXPECT_GT(Difference(pictures[i], pictures[j]), 0.05)
+      EXPECT_GT(testsupport::ShareChanged(pictures[i], pictures[j]), 0.05)
           << names[i] << " and " << names[j] << " look alike";
     }
   }

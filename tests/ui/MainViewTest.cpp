@@ -34,6 +34,7 @@
 #include "shell/AssetUtil.h"
 #include "shell/GameEntry.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/LevelRun.h"
 #include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
@@ -490,22 +491,6 @@ TEST(MainViewLayout, AKillTipWithoutPicturesPlaysAndMissingPartsAreNamed) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no player"));
 }
 
-}  // namespace
-
-namespace {
-
-// The share of pixels that differ clearly between two pictures of one size.
-double ShareChanged(const engine::Image& a, const engine::Image& b) {
-  std::size_t changed = 0;
-  const std::size_t pixels = std::min(a.rgba.size(), b.rgba.size()) / 4;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    int delta = 0;
-    for (int c = 0; c < 3; ++c) delta += std::abs(a.rgba[i * 4 + c] - b.rgba[i * 4 + c]);
-    changed += delta > 30 ? 1 : 0;
-  }
-  return pixels == 0 ? 0.0 : static_cast<double>(changed) / static_cast<double>(pixels);
-}
-
 // Drawn offscreen over the battle scene: the loading overlay, the start screen, a run with its
 // display busy, and the countdown each look different (KEEP_SHOTS=DIR keeps them for a look).
 TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
@@ -562,7 +547,7 @@ TEST(MainViewLook, LoadingStartScreenRunAndCountdownAreDrawnAndDistinct) {
   ASSERT_EQ(pictures.size(), moments.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-      EXPECT_GT(ShareChanged(pictures[i], pictures[j]), 0.01)
+      EXPECT_GT(testsupport::ShareChanged(pictures[i], pictures[j]), 0.01)
           << "two pictures look alike (" << i << ", " << j << ")";
     }
   }
